@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// Errors that end a user action. The action runner shows AppError texts in the
+// standard error box and swallows SilentAbort without a word.
+class AppError : public std::runtime_error
+{
+public:
+    explicit AppError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A value could not be converted (text to number, number to Currency, hex pair...).
+class ConversionError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// The database refused a statement or a connection; carries the driver's text.
+class DatabaseError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// Ends the current action quietly: no message, the rest of the action does not run.
+class SilentAbort : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "silent abort"; }
+};

@@ -1,0 +1,36 @@
+#include "Period.h"
+
+namespace Period {
+
+const QStringList &monthNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Ocak"),    QStringLiteral("Şubat"),  QStringLiteral("Mart"),
+        QStringLiteral("Nisan"),   QStringLiteral("Mayıs"),  QStringLiteral("Haziran"),
+        QStringLiteral("Temmuz"),  QStringLiteral("Ağustos"), QStringLiteral("Eylül"),
+        QStringLiteral("Ekim"),    QStringLiteral("Kasım"),  QStringLiteral("Aralık")};
+    return names;
+}
+
+QString monthName(int month)
+{
+    return (month >= 1 && month <= 12) ? monthNames().at(month - 1) : QString();
+}
+
+const QStringList &years()
+{
+    static const QStringList list = [] {
+        QStringList result;
+        for (int year = 2020; year <= 2030; ++year)
+            result << QString::number(year);
+        return result;
+    }();
+    return list;
+}
+
+QString yearText(const QDate &date)
+{
+    return QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
+}
+
+} // namespace Period

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "Currency.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class Connection;
+
+enum class FieldType { Integer, Float, Text, DateTime, Other };
+
+// Optional definition of one field; a dataset with definitions holds exactly these fields.
+struct FieldDef
+{
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;                 // text length; 0 when not fixed
+    bool fixedWidth = false;      // char(n): read without trailing spaces
+    bool calculated = false;      // computed by the calculation handler, never stored
+    bool readOnly = false;        // identity: the database fills it
+    QString displayLabel;
+    QString displayFormat;
+};
+
+// Rows of one SQL statement held in memory, with a current row, editing of
+// one-table results, events and a client-side filter.
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Bookmark = qint64; // the row's identity inside this result, stable across filtering
+
+    explicit Dataset(const QString &name, Connection *connection, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    // --- SQL text and parameters -------------------------------------------
+    const QStringList &sql() const { return m_sql; }
+    void setSql(const QStringList &lines);
+    void clearSql();
+    void addSql(const QString &line);
+    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+
+    // Named parameters (":NAME" in the text), matched ignoring letter case.
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;
+    void clearParams();
+
+    // --- field definitions ---------------------------------------------------
+    void setFieldDefs(const QVector<FieldDef> &defs);
+    const QVector<FieldDef> &fieldDefs() const { return m_defs; }
+    void setDisplayFormat(const QString &field, const QString &format);
+
+    // --- open / close / execute ---------------------------------------------
+    void open();                 // runs the text, holds the rows; throws DatabaseError
+    void close();
+    void refresh();              // close and open again with the same text
+    void execSql();              // a statement without rows
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+
+    // --- rows and navigation (over the filtered rows) -----------------------
+    int rowCount() const { return int(m_view.size()); }
+    bool isEmpty() const { return m_view.isEmpty(); }
+    int currentRow() const { return m_current; } // -1 when empty
+    void setCurrentRow(int row);                 // posts a pending edit first
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+
+    Bookmark bookmark() const;
+    void gotoBookmark(Bookmark bookmark);
+
+    // Walking rows in code without the grids following every step.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // --- fields of the current row (or the edit buffer) ---------------------
+    int fieldCount() const { return int(m_fields.size()); }
+    int fieldIndex(const QString &name) const; // -1 when missing; ignores letter case
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    const FieldDef &fieldDef(int index) const { return m_fields.at(index); }
+    QString fieldName(int index) const { return m_fields.at(index).name; }
+
+    QVariant value(const QString &field) const;
+    bool isNull(const QString &field) const;
+    QString asString(const QString &field) const;    // the field's text ("" for NULL)
+    double asDouble(const QString &field) const;      // 0 for NULL; ConversionError for non-numbers
+    Currency asCurrency(const QString &field) const;  // 0 for NULL
+    QDateTime asDateTime(const QString &field) const; // invalid for NULL
+    QString displayText(const QString &field) const;  // text in the field's display format
+
+    // Values of any visible row, for grids and reports.
+    QVariant valueAt(int row, int fieldIndex) const;
+    QString displayTextAt(int row, int fieldIndex) const;
+
+    // Writes need Edit or Insert state. Text is converted by the field's type;
+    // an empty text stores NULL in a non-text field.
+    void setValue(const QString &field, const QVariant &value);
+    void setString(const QString &field, const QString &text);
+    void setDouble(const QString &field, double value);
+    void setDateTime(const QString &field, const QDateTime &value);
+    void setNull(const QString &field);
+
+    // --- editing one-table results ------------------------------------------
+    void append();   // new row at the end, Insert state
+    void edit();     // runs the before-edit handler, Edit state
+    void post();     // writes the row (only changed columns); commits at once
+    void cancel();
+    void remove();   // deletes the current row from the table
+    QString tableName() const { return m_table; }
+
+    // Several posts in one transaction; rows stamped with the same changed
+    // values are written by one statement. Everything or nothing is written.
+    class Batch
+    {
+    public:
+        explicit Batch(Dataset &dataset);
+        ~Batch();                 // rolls back unless commit() ran
+        void commit();
+    private:
+        Dataset &m_dataset;
+        bool m_done = false;
+    };
+
+    // --- events -------------------------------------------------------------
+    // Calculated fields: run when a row is read, after a post and on every field change while editing.
+    std::function<void(Dataset &)> onCalcFields;
+    // Before a row goes into Edit state; may throw SilentAbort.
+    std::function<void(Dataset &)> onBeforeEdit;
+    // Writes a calculated field of the row being calculated.
+    void setCalculated(const QString &field, const QVariant &value);
+
+    // --- client-side filter -------------------------------------------------
+    void setFilter(std::function<bool(const Dataset &, int rawRow)> predicate);
+    void setFiltered(bool on);
+    bool isFiltered() const { return m_filtered; }
+    // Field value of a raw (unfiltered) row, for filter predicates.
+    QVariant rawValue(int rawRow, const QString &field) const;
+
+    // --- master-detail link -------------------------------------------------
+    // The parameter follows the master's current row field; the detail re-reads on each change.
+    void setMaster(Dataset *master, const QString &masterField, const QString &paramName);
+
+    QString name() const { return objectName(); }
+    Connection *connection() const { return m_connection; }
+
+signals:
+    void layoutReset();                 // opened, closed, filtered, re-read
+    void rowChanged(int row);           // values of a visible row changed
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void currentRowChanged(int row);
+    void stateChanged(Dataset::State state);
+    void controlsEnabled();             // enableControls() ended a walk
+
+private:
+    struct PendingPost;
+    void checkBrowseMode();
+    void setState(State state);
+    void moveTo(int row);
+    void rebuildView();
+    void recalculate(QVector<QVariant> &row);
+    void resolveFields(const QStringList &resultColumns, const QVector<FieldType> &resultTypes);
+    void readWithQuery();
+    void readWithSqlite(void *handle);
+    QVariant normalise(int field, const QVariant &value) const;
+    QVariant fromText(int field, const QString &text) const;
+    QString textOf(int field, const QVariant &value) const;
+    int requireField(const QString &name) const;
+    QVector<QVariant> &currentValues();
+    const QVector<QVariant> &currentValues() const;
+    void writeInsert();
+    void writeUpdate();
+    void flushBatch();
+    void masterMoved();
+
+    Connection *m_connection;
+    QStringList m_sql;
+    QHash<QString, QVariant> m_params; // upper-case name -> value
+    QVector<FieldDef> m_defs;
+    QVector<FieldDef> m_fields;          // fields of the open result
+    QHash<QString, int> m_fieldIndex;    // upper-case name -> index
+    QVector<int> m_resultColumn;         // field -> column of the result, -1 for calculated
+    QVector<QVector<QVariant>> m_rows;   // every row read, calculated values included
+    QVector<int> m_view;                 // visible rows (indices into m_rows)
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    State m_state = State::Inactive;
+    QVector<QVariant> m_buffer;          // the row being edited or inserted
+    QVector<bool> m_changed;
+    QVector<QVariant> *m_calcTarget = nullptr;
+    int m_disableCount = 0;
+    std::function<bool(const Dataset &, int)> m_filter;
+    bool m_filtered = false;
+    QString m_table;
+    QString m_keyField;
+    Dataset *m_master = nullptr;
+    QString m_masterField;
+    QString m_masterParam;
+    QVector<PendingPost> *m_batch = nullptr;
+};

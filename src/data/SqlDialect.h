@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+// What differs between the three database servers.
+class SqlDialect
+{
+public:
+    static const SqlDialect &forKind(DatabaseKind kind);
+
+    DatabaseKind kind() const { return m_kind; }
+    QString driverName() const;
+    // INSERT that hands back the stored row (identity and defaults included).
+    QString insertReturningRow(const QString &table, const QStringList &columns) const;
+    // Escapes %, _ and the escape character itself; use with likeClause().
+    static QString escapeLike(const QString &text);
+    static QString likeEscapeClause() { return QStringLiteral(" ESCAPE '\\'"); }
+    // The schema script's resource path.
+    QString schemaResource() const;
+    // ODBC connection text for SQL Server through FreeTDS.
+    static QString odbcConnectionString(const ConnectionSettings &settings);
+
+private:
+    explicit SqlDialect(DatabaseKind kind) : m_kind(kind) {}
+    DatabaseKind m_kind;
+};
