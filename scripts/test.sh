@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up, builds into build/ and runs every test, the PostgreSQL ones against a
+# temporary cluster. Extra arguments go to ctest (e.g. -L postgres, -R crypt).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/build.sh
+
+source scripts/pg-cluster.sh
+trap pg_cluster_stop EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+pg_cluster_start
+
+status=0
+ctest --test-dir build --output-on-failure -j 2 "$@" || status=$?
+exit "$status"
