@@ -1,0 +1,6 @@
+#pragma once
+
+#include "MemoryTable.h"
+
+// Field definitions of the exchange-rate table `tblExchangeRates`, in column order.
+QVector<MemoryField> exchangeRateFields();
