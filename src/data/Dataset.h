@@ -96,6 +96,10 @@ public:
 
     QVariant value(const QString &field) const;
     bool isNull(const QString &field) const;
+    // By field position, for handlers that run for every row.
+    QVariant value(int field) const;
+    bool isNull(int field) const { return value(field).isNull(); }
+    Currency asCurrency(int field) const;
     QString asString(const QString &field) const;    // the field's text ("" for NULL)
     double asDouble(const QString &field) const;      // 0 for NULL; ConversionError for non-numbers
     Currency asCurrency(const QString &field) const;  // 0 for NULL
@@ -105,6 +109,7 @@ public:
     // Values of any visible row, for grids and reports.
     QVariant valueAt(int row, int fieldIndex) const;
     QString displayTextAt(int row, int fieldIndex) const;
+    QString textAt(int row, int fieldIndex) const;
 
     // Writes need Edit or Insert state. Text is converted by the field's type;
     // an empty text stores NULL in a non-text field.
@@ -142,6 +147,7 @@ public:
     std::function<void(Dataset &)> onBeforeEdit;
     // Writes a calculated field of the row being calculated.
     void setCalculated(const QString &field, const QVariant &value);
+    void setCalculated(int field, const QVariant &value);
 
     // --- client-side filter -------------------------------------------------
     void setFilter(std::function<bool(const Dataset &, int rawRow)> predicate);
@@ -185,6 +191,7 @@ private:
     void writeInsert();
     void writeUpdate();
     void flushBatch();
+    void restoreBatch();
     void masterMoved();
 
     Connection *m_connection;

@@ -1,0 +1,128 @@
+#include "Connection.h"
+
+#include "Errors.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+Connection::Connection(const QString &connectionName) : m_name(connectionName) {}
+
+Connection::~Connection()
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::setSettings(const ConnectionSettings &settings)
+{
+    if (settings == m_settings)
+        return;
+    close();
+    m_settings = settings;
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && database().isOpen();
+}
+
+void Connection::open()
+{
+    if (isOpen())
+        return;
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialect().driverName(), m_name);
+    if (!db.isValid())
+        throw DatabaseError(QStringLiteral("The database driver %1 is not available").arg(dialect().driverName()));
+    switch (m_settings.kind) {
+    case DatabaseKind::Embedded:
+        db.setDatabaseName(m_settings.filePath.isEmpty() ? ConnectionSettings::defaultEmbeddedPath()
+                                                         : m_settings.filePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        break;
+    case DatabaseKind::PostgreSql:
+        db.setHostName(m_settings.host);
+        if (m_settings.port > 0)
+            db.setPort(m_settings.port);
+        db.setUserName(m_settings.user);
+        db.setPassword(m_settings.password);
+        db.setDatabaseName(m_settings.database);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        break;
+    case DatabaseKind::SqlServer:
+        db.setDatabaseName(SqlDialect::odbcConnectionString(m_settings));
+        break;
+    }
+    if (!db.open()) {
+        const QString message = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw DatabaseError(message);
+    }
+}
+
+void Connection::close()
+{
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::database(m_name, false).close();
+}
+
+bool Connection::hasSchema() const
+{
+    const QStringList tables = database().tables();
+    auto has = [&](const QString &name) {
+        return std::any_of(tables.begin(), tables.end(),
+                           [&](const QString &t) { return t.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    return has(QStringLiteral("KULLANICILAR")) && has(QStringLiteral("tPuantaj"));
+}
+
+void Connection::applySchema()
+{
+    QFile file(dialect().schemaResource());
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("The schema script %1 cannot be read").arg(file.fileName()));
+    execScript(QString::fromUtf8(file.readAll()));
+}
+
+void Connection::execScript(const QString &script)
+{
+    // Statements end with ";" at the end of a line; "--" lines are comments.
+    QStringList statements;
+    QString current;
+    for (const QString &line : script.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QStringLiteral("--")) || trimmed.compare(QStringLiteral("GO"), Qt::CaseInsensitive) == 0)
+            continue;
+        current += line + QLatin1Char('\n');
+        if (trimmed.endsWith(QLatin1Char(';'))) {
+            statements << current.trimmed().chopped(1);
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        throw DatabaseError(db.lastError().text());
+    for (const QString &statement : std::as_const(statements)) {
+        QSqlQuery query(db);
+        if (!query.exec(statement)) {
+            const QString message = query.lastError().text();
+            query.finish();
+            db.rollback();
+            throw DatabaseError(message);
+        }
+    }
+    if (!db.commit())
+        throw DatabaseError(db.lastError().text());
+}

@@ -1,0 +1,1060 @@
+#include "Dataset.h"
+
+#include "Connection.h"
+#include "Errors.h"
+#include "SchemaKeys.h"
+#include "TurkishFormat.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+namespace {
+
+QString upper(const QString &name) { return name.toUpper(); }
+
+QString trimRight(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return end == text.size() ? text : text.left(end);
+}
+
+FieldType typeFromDeclared(const char *declared)
+{
+    if (!declared)
+        return FieldType::Other;
+    const QByteArray type = QByteArray(declared).toUpper();
+    if (type.contains("INT"))
+        return FieldType::Integer;
+    if (type.contains("CHAR") || type.contains("TEXT") || type.contains("CLOB"))
+        return FieldType::Text;
+    if (type.contains("DATE") || type.contains("TIME"))
+        return FieldType::DateTime;
+    if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB") || type.contains("NUM")
+        || type.contains("DEC") || type.contains("MONEY"))
+        return FieldType::Float;
+    return FieldType::Other;
+}
+
+FieldType typeFromMeta(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Bool:
+        return FieldType::Integer;
+    case QMetaType::Double: case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::QString: case QMetaType::QChar: case QMetaType::QByteArray:
+        return FieldType::Text;
+    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime:
+        return FieldType::DateTime;
+    default:
+        return FieldType::Other;
+    }
+}
+
+bool compatible(FieldType defined, FieldType stored)
+{
+    if (stored == FieldType::Other || defined == FieldType::Text)
+        return true;
+    const bool definedNumber = defined == FieldType::Integer || defined == FieldType::Float;
+    const bool storedNumber = stored == FieldType::Integer || stored == FieldType::Float;
+    if (definedNumber)
+        return storedNumber;
+    if (defined == FieldType::DateTime)
+        return stored == FieldType::DateTime || stored == FieldType::Text;
+    return true;
+}
+
+QDateTime parseStoredDateTime(const QString &text)
+{
+    // SQLite keeps dates as text: "2026-12-12 00:00:00", or ISO with 'T' and milliseconds.
+    QDateTime value = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!value.isValid())
+        value = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!value.isValid())
+        value = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return value;
+}
+
+// Named placeholders (":NAME") of a statement, outside quoted literals, in order.
+QStringList placeholders(const QString &sql)
+{
+    QStringList names;
+    bool quoted = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char(':') && i + 1 < sql.size()
+                   && (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))
+                   && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
+            qsizetype end = i + 1;
+            while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')))
+                ++end;
+            names << sql.mid(i + 1, end - i - 1);
+            i = end - 1;
+        }
+    }
+    return names;
+}
+
+// The one table of a "SELECT * FROM table" result, or of the first table of a join
+// whose columns are selected with "table.*".
+QString updatableTable(const QString &sql)
+{
+    static const QRegularExpression single(
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(where\\b.*|order\\b.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression joined(
+        QStringLiteral("^\\s*select\\s+.*\\b([A-Za-z_][A-Za-z0-9_]*)\\.\\*.*\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto match = single.match(sql);
+    if (match.hasMatch())
+        return match.captured(1);
+    const auto join = joined.match(sql);
+    if (join.hasMatch() && join.captured(1).compare(join.captured(2), Qt::CaseInsensitive) == 0)
+        return join.captured(2);
+    return QString();
+}
+
+QString sqliteError(sqlite3 *handle)
+{
+    return QString::fromUtf8(sqlite3_errmsg(handle));
+}
+
+} // namespace
+
+struct Dataset::PendingPost
+{
+    int rawRow;
+    QVector<QVariant> before;   // the row as it was, restored when the batch fails
+    QVector<int> columns;       // changed fields
+};
+
+Dataset::Dataset(const QString &name, Connection *connection, QObject *parent)
+    : QObject(parent), m_connection(connection)
+{
+    setObjectName(name);
+}
+
+Dataset::~Dataset() = default;
+
+// --- SQL text and parameters ---------------------------------------------------
+
+void Dataset::setSql(const QStringList &lines) { m_sql = lines; }
+void Dataset::clearSql() { m_sql.clear(); }
+void Dataset::addSql(const QString &line) { m_sql << line; }
+
+void Dataset::setParam(const QString &name, const QVariant &value) { m_params.insert(upper(name), value); }
+QVariant Dataset::param(const QString &name) const { return m_params.value(upper(name)); }
+void Dataset::clearParams() { m_params.clear(); }
+
+static QVariant bindable(const QVariant &value, DatabaseKind kind)
+{
+    // An empty text is bound as NULL: it stores NULL and matches nothing, the same on every
+    // server (PostgreSQL refuses '' for a number column outright).
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+        return QVariant(QMetaType::fromType<QString>());
+    if (kind == DatabaseKind::Embedded && value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (kind == DatabaseKind::Embedded && value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    return value;
+}
+
+// --- field definitions -----------------------------------------------------------
+
+void Dataset::setFieldDefs(const QVector<FieldDef> &defs) { m_defs = defs; }
+
+void Dataset::setDisplayFormat(const QString &field, const QString &format)
+{
+    const int index = requireField(field);
+    m_fields[index].displayFormat = format;
+    for (FieldDef &def : m_defs)
+        if (def.name.compare(field, Qt::CaseInsensitive) == 0)
+            def.displayFormat = format;
+    emit layoutReset();
+}
+
+// --- open / close / execute -------------------------------------------------------
+
+void Dataset::open()
+{
+    if (isOpen())
+        return;
+    if (!m_connection || !m_connection->isOpen())
+        throw DatabaseError(QStringLiteral("%1: the database connection is not open").arg(name()));
+    if (m_master)
+        m_params.insert(upper(m_masterParam), m_master->isOpen() && !m_master->isEmpty()
+                                                   ? m_master->value(m_masterField) : QVariant());
+    m_rows.clear();
+    m_view.clear();
+    QVariant handle = m_connection->database().driver()->handle();
+    if (m_connection->dialect().kind() == DatabaseKind::Embedded && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        readWithSqlite(*static_cast<sqlite3 **>(handle.data()));
+    else
+        readWithQuery();
+    m_table = updatableTable(sqlText());
+    m_keyField = m_table.isEmpty() ? QString() : SchemaKeys::keyColumn(m_table);
+    m_state = State::Browse;
+    rebuildView();
+    emit stateChanged(m_state);
+}
+
+void Dataset::resolveFields(const QStringList &columns, const QVector<FieldType> &types)
+{
+    QHash<QString, int> columnIndex;
+    for (int c = 0; c < columns.size(); ++c)
+        if (!columnIndex.contains(upper(columns[c])))
+            columnIndex.insert(upper(columns[c]), c);
+
+    m_fields.clear();
+    m_resultColumn.clear();
+    if (m_defs.isEmpty()) {
+        QSet<QString> seen;
+        for (int c = 0; c < columns.size(); ++c) {
+            FieldDef def;
+            def.name = columns[c];
+            // A repeated column name of a join gets a suffix, as report templates expect.
+            for (int n = 1; seen.contains(upper(def.name)); ++n)
+                def.name = columns[c] + QStringLiteral("_%1").arg(n);
+            seen.insert(upper(def.name));
+            def.type = types[c];
+            m_fields << def;
+            m_resultColumn << c;
+        }
+    } else {
+        for (const FieldDef &def : m_defs) {
+            int column = -1;
+            if (!def.calculated) {
+                column = columnIndex.value(upper(def.name), -1);
+                if (column < 0)
+                    throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name(), def.name));
+                if (!compatible(def.type, types[column]))
+                    throw DatabaseError(QStringLiteral("%1: Type mismatch for field '%2'").arg(name(), def.name));
+            }
+            m_fields << def;
+            m_resultColumn << column;
+        }
+    }
+    m_fieldIndex.clear();
+    for (int f = 0; f < m_fields.size(); ++f)
+        m_fieldIndex.insert(upper(m_fields[f].name), f);
+}
+
+void Dataset::readWithSqlite(void *rawHandle)
+{
+    auto *handle = static_cast<sqlite3 *>(rawHandle);
+    const QByteArray text = sqlText().toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+        throw DatabaseError(sqliteError(handle));
+    struct Finalizer { sqlite3_stmt *s; ~Finalizer() { sqlite3_finalize(s); } } finalizer{statement};
+
+    for (int p = 1; p <= sqlite3_bind_parameter_count(statement); ++p) {
+        const char *rawName = sqlite3_bind_parameter_name(statement, p);
+        const QVariant value = rawName ? bindable(param(QString::fromUtf8(rawName + 1)), DatabaseKind::Embedded)
+                                       : QVariant();
+        int rc = SQLITE_OK;
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(statement, p);
+        } else if (value.typeId() == QMetaType::Double) {
+            rc = sqlite3_bind_double(statement, p, value.toDouble());
+        } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(statement, p, value.toLongLong());
+        } else {
+            const QByteArray bytes = value.toString().toUtf8();
+            rc = sqlite3_bind_text(statement, p, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            throw DatabaseError(sqliteError(handle));
+    }
+
+    const int columnCount = sqlite3_column_count(statement);
+    QStringList columns;
+    QVector<FieldType> types;
+    for (int c = 0; c < columnCount; ++c) {
+        columns << QString::fromUtf8(sqlite3_column_name(statement, c));
+        types << typeFromDeclared(sqlite3_column_decltype(statement, c));
+    }
+    resolveFields(columns, types);
+
+    const int fieldCount = int(m_fields.size());
+    QVector<QVariant> row(fieldCount);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int f = 0; f < fieldCount; ++f) {
+            const int c = m_resultColumn[f];
+            if (c < 0) {
+                row[f] = QVariant();
+                continue;
+            }
+            const FieldDef &field = m_fields[f];
+            switch (sqlite3_column_type(statement, c)) {
+            case SQLITE_NULL:
+                row[f] = QVariant();
+                break;
+            case SQLITE_INTEGER:
+                if (field.type == FieldType::Float)
+                    row[f] = double(sqlite3_column_int64(statement, c));
+                else if (field.type == FieldType::Text)
+                    row[f] = QString::number(sqlite3_column_int64(statement, c));
+                else
+                    row[f] = qint64(sqlite3_column_int64(statement, c));
+                break;
+            case SQLITE_FLOAT:
+                if (field.type == FieldType::Text)
+                    row[f] = TurkishFormat::general(sqlite3_column_double(statement, c));
+                else
+                    row[f] = sqlite3_column_double(statement, c);
+                break;
+            default: {
+                const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
+                QString value = QString::fromUtf8(bytes, sqlite3_column_bytes(statement, c));
+                if (field.type == FieldType::DateTime)
+                    row[f] = parseStoredDateTime(value);
+                else if (field.type == FieldType::Float || field.type == FieldType::Integer)
+                    row[f] = normalise(f, value);
+                else
+                    row[f] = field.fixedWidth ? trimRight(value) : value;
+                break;
+            }
+            }
+        }
+        recalculate(row);
+        m_rows << row;
+    }
+    if (rc != SQLITE_DONE)
+        throw DatabaseError(sqliteError(handle));
+}
+
+void Dataset::readWithQuery()
+{
+    QSqlQuery query(m_connection->database());
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    const QString text = sqlText();
+    if (!query.prepare(text))
+        throw DatabaseError(query.lastError().text());
+    for (const QString &name : placeholders(text))
+        query.bindValue(QLatin1Char(':') + name, bindable(param(name), m_connection->dialect().kind()));
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+
+    const QSqlRecord record = query.record();
+    QStringList columns;
+    QVector<FieldType> types;
+    for (int c = 0; c < record.count(); ++c) {
+        columns << record.fieldName(c);
+        types << typeFromMeta(record.field(c).metaType());
+    }
+    resolveFields(columns, types);
+
+    const int fieldCount = int(m_fields.size());
+    QVector<QVariant> row(fieldCount);
+    while (query.next()) {
+        for (int f = 0; f < fieldCount; ++f) {
+            const int c = m_resultColumn[f];
+            const QVariant value = c < 0 ? QVariant() : query.value(c);
+            row[f] = value.isNull() ? QVariant() : normalise(f, value);
+        }
+        recalculate(row);
+        m_rows << row;
+    }
+    if (query.lastError().isValid())
+        throw DatabaseError(query.lastError().text());
+}
+
+void Dataset::close()
+{
+    if (!isOpen())
+        return;
+    m_rows.clear();
+    m_view.clear();
+    m_buffer.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    m_state = State::Inactive;
+    emit layoutReset();
+    emit stateChanged(m_state);
+}
+
+void Dataset::refresh()
+{
+    close();
+    open();
+}
+
+void Dataset::execSql()
+{
+    if (!m_connection || !m_connection->isOpen())
+        throw DatabaseError(QStringLiteral("%1: the database connection is not open").arg(name()));
+    QSqlQuery query(m_connection->database());
+    const QString text = sqlText();
+    if (!query.prepare(text))
+        throw DatabaseError(query.lastError().text());
+    for (const QString &name : placeholders(text))
+        query.bindValue(QLatin1Char(':') + name, bindable(param(name), m_connection->dialect().kind()));
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+}
+
+// --- rows and navigation ------------------------------------------------------------
+
+void Dataset::rebuildView()
+{
+    m_view.clear();
+    m_view.reserve(m_rows.size());
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (!m_filtered || !m_filter || m_filter(*this, r))
+            m_view << r;
+    m_current = m_view.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.isEmpty();
+    emit layoutReset();
+    if (!controlsDisabled())
+        emit currentRowChanged(m_current);
+}
+
+void Dataset::checkBrowseMode()
+{
+    if (isEditing())
+        post();
+}
+
+void Dataset::moveTo(int row)
+{
+    if (m_view.isEmpty())
+        return;
+    row = qBound(0, row, int(m_view.size()) - 1);
+    if (row == m_current)
+        return;
+    m_current = row;
+    if (!controlsDisabled())
+        emit currentRowChanged(m_current);
+}
+
+void Dataset::setCurrentRow(int row)
+{
+    if (row == m_current)
+        return;
+    checkBrowseMode();
+    moveTo(row);
+    m_bof = m_eof = false;
+}
+
+void Dataset::first()
+{
+    checkBrowseMode();
+    moveTo(0);
+    m_bof = true;
+    m_eof = m_view.isEmpty();
+}
+
+void Dataset::last()
+{
+    checkBrowseMode();
+    moveTo(int(m_view.size()) - 1);
+    m_eof = true;
+    m_bof = m_view.isEmpty();
+}
+
+void Dataset::next()
+{
+    checkBrowseMode();
+    if (m_current + 1 < m_view.size()) {
+        moveTo(m_current + 1);
+        m_bof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::prior()
+{
+    checkBrowseMode();
+    if (m_current > 0) {
+        moveTo(m_current - 1);
+        m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+Dataset::Bookmark Dataset::bookmark() const
+{
+    return m_current < 0 ? -1 : m_view[m_current];
+}
+
+void Dataset::gotoBookmark(Bookmark bookmark)
+{
+    const qsizetype at = m_view.indexOf(int(bookmark));
+    if (at < 0)
+        return;
+    setCurrentRow(int(at));
+}
+
+void Dataset::disableControls() { ++m_disableCount; }
+
+void Dataset::enableControls()
+{
+    if (m_disableCount == 0 || --m_disableCount > 0)
+        return;
+    emit controlsEnabled();
+    emit currentRowChanged(m_current);
+}
+
+// --- field access ----------------------------------------------------------------------
+
+int Dataset::fieldIndex(const QString &name) const { return m_fieldIndex.value(upper(name), -1); }
+
+int Dataset::requireField(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(this->name(), name));
+    return index;
+}
+
+QVector<QVariant> &Dataset::currentValues()
+{
+    if (m_calcTarget)
+        return *m_calcTarget;
+    if (isEditing())
+        return m_buffer;
+    if (m_current < 0)
+        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
+    return m_rows[m_view[m_current]];
+}
+
+const QVector<QVariant> &Dataset::currentValues() const
+{
+    return const_cast<Dataset *>(this)->currentValues();
+}
+
+QVariant Dataset::value(const QString &field) const
+{
+    return value(requireField(field));
+}
+
+QVariant Dataset::value(int field) const
+{
+    if (m_calcTarget)
+        return m_calcTarget->at(field);
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name()));
+    if (!isEditing() && m_current < 0)
+        return QVariant();
+    return currentValues().at(field);
+}
+
+static double numberOf(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString)
+        return TurkishFormat::parseNumber(v.toString());
+    return v.toDouble();
+}
+
+Currency Dataset::asCurrency(int field) const { return Currency::fromDouble(numberOf(value(field))); }
+
+bool Dataset::isNull(const QString &field) const { return value(field).isNull(); }
+
+QString Dataset::asString(const QString &field) const
+{
+    const QVariant v = value(field);
+    return textOf(requireField(field), v);
+}
+
+double Dataset::asDouble(const QString &field) const { return numberOf(value(field)); }
+
+Currency Dataset::asCurrency(const QString &field) const { return Currency::fromDouble(asDouble(field)); }
+
+QDateTime Dataset::asDateTime(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull())
+        return QDateTime();
+    if (v.typeId() == QMetaType::QString)
+        return TurkishFormat::parseDateTime(v.toString());
+    return v.toDateTime();
+}
+
+QString Dataset::displayText(const QString &field) const
+{
+    const int index = requireField(field);
+    const QVariant v = value(field);
+    const FieldDef &def = m_fields[index];
+    if (!v.isNull() && !def.displayFormat.isEmpty() && (def.type == FieldType::Float || def.type == FieldType::Integer))
+        return TurkishFormat::withFormat(v.toDouble(), def.displayFormat);
+    return textOf(index, v);
+}
+
+QVariant Dataset::valueAt(int row, int field) const
+{
+    if (row == m_current && isEditing())
+        return m_buffer.value(field);
+    if (row < 0 || row >= m_view.size())
+        return QVariant();
+    return m_rows[m_view[row]].value(field);
+}
+
+QString Dataset::displayTextAt(int row, int field) const
+{
+    const QVariant v = valueAt(row, field);
+    const FieldDef &def = m_fields[field];
+    if (!v.isNull() && !def.displayFormat.isEmpty() && (def.type == FieldType::Float || def.type == FieldType::Integer))
+        return TurkishFormat::withFormat(v.toDouble(), def.displayFormat);
+    return textOf(field, v);
+}
+
+QString Dataset::textAt(int row, int field) const
+{
+    return textOf(field, valueAt(row, field));
+}
+
+QVariant Dataset::rawValue(int rawRow, const QString &field) const
+{
+    return m_rows.value(rawRow).value(fieldIndex(field));
+}
+
+QString Dataset::textOf(int field, const QVariant &value) const
+{
+    if (value.isNull())
+        return QString();
+    switch (m_fields[field].type) {
+    case FieldType::Float:
+        return TurkishFormat::general(value.toDouble());
+    case FieldType::Integer:
+        return QString::number(value.toLongLong());
+    case FieldType::DateTime:
+        return TurkishFormat::dateTime(value.toDateTime());
+    default:
+        if (value.typeId() == QMetaType::Double)
+            return TurkishFormat::general(value.toDouble());
+        if (value.typeId() == QMetaType::QDateTime)
+            return TurkishFormat::dateTime(value.toDateTime());
+        return value.toString();
+    }
+}
+
+QVariant Dataset::fromText(int field, const QString &text) const
+{
+    const FieldType type = m_fields[field].type;
+    if (text.isEmpty() && type != FieldType::Text)
+        return QVariant();
+    switch (type) {
+    case FieldType::Float:
+        return TurkishFormat::parseNumber(text);
+    case FieldType::Integer: {
+        bool ok = false;
+        const qint64 number = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return number;
+    }
+    case FieldType::DateTime:
+        return TurkishFormat::parseDateTime(text);
+    default:
+        // A null QString would reach the driver as NULL; an empty text is stored as ''.
+        return text.isNull() ? QStringLiteral("") : text;
+    }
+}
+
+QVariant Dataset::normalise(int field, const QVariant &value) const
+{
+    if (value.isNull())
+        return QVariant();
+    const FieldDef &def = m_fields[field];
+    switch (def.type) {
+    case FieldType::Integer:
+        if (value.typeId() == QMetaType::QString)
+            return fromText(field, value.toString());
+        return value.toLongLong();
+    case FieldType::Float:
+        if (value.typeId() == QMetaType::QString) {
+            // Numbers read back from the database as text carry a decimal point.
+            bool ok = false;
+            const double number = value.toString().toDouble(&ok);
+            return ok ? QVariant(number) : fromText(field, value.toString());
+        }
+        return value.toDouble();
+    case FieldType::DateTime:
+        if (value.typeId() == QMetaType::QString)
+            return parseStoredDateTime(value.toString());
+        if (value.typeId() == QMetaType::QDate)
+            return QDateTime(value.toDate(), QTime(0, 0));
+        return value.toDateTime();
+    case FieldType::Text: {
+        const QString text = value.typeId() == QMetaType::Double ? TurkishFormat::general(value.toDouble())
+                                                                 : value.toString();
+        return def.fixedWidth ? trimRight(text) : text;
+    }
+    default:
+        return value;
+    }
+}
+
+void Dataset::setValue(const QString &field, const QVariant &value)
+{
+    const int index = requireField(field);
+    if (m_calcTarget) {
+        (*m_calcTarget)[index] = value;
+        return;
+    }
+    if (!isEditing())
+        throw DatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(name()));
+    if (m_fields[index].readOnly)
+        throw DatabaseError(QStringLiteral("%1: Field '%2' cannot be modified").arg(name(), m_fields[index].name));
+    m_buffer[index] = value.typeId() == QMetaType::QString ? fromText(index, value.toString()) : normalise(index, value);
+    m_changed[index] = true;
+    recalculate(m_buffer);
+    emit rowChanged(m_current);
+}
+
+void Dataset::setString(const QString &field, const QString &text) { setValue(field, text); }
+void Dataset::setDouble(const QString &field, double value) { setValue(field, value); }
+void Dataset::setDateTime(const QString &field, const QDateTime &value) { setValue(field, value); }
+void Dataset::setNull(const QString &field) { setValue(field, QVariant()); }
+
+void Dataset::setCalculated(const QString &field, const QVariant &value)
+{
+    setCalculated(requireField(field), value);
+}
+
+void Dataset::setCalculated(int field, const QVariant &value)
+{
+    if (m_calcTarget)
+        (*m_calcTarget)[field] = value;
+}
+
+void Dataset::recalculate(QVector<QVariant> &row)
+{
+    if (!onCalcFields)
+        return;
+    QVector<QVariant> *previous = m_calcTarget;
+    m_calcTarget = &row;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        m_calcTarget = previous;
+        throw;
+    }
+    m_calcTarget = previous;
+}
+
+// --- editing ---------------------------------------------------------------------------
+
+void Dataset::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void Dataset::append()
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name()));
+    checkBrowseMode();
+    m_buffer = QVector<QVariant>(m_fields.size());
+    m_changed = QVector<bool>(m_fields.size(), false);
+    recalculate(m_buffer);
+    m_rows << m_buffer;
+    m_view << int(m_rows.size() - 1);
+    setState(State::Insert);
+    const int row = int(m_view.size() - 1);
+    emit rowInserted(row);
+    m_current = row;
+    m_eof = m_bof = false;
+    if (!controlsDisabled())
+        emit currentRowChanged(m_current);
+}
+
+void Dataset::edit()
+{
+    if (isEditing())
+        return;
+    if (!isOpen() || m_current < 0)
+        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
+    if (onBeforeEdit)
+        onBeforeEdit(*this);
+    m_buffer = m_rows[m_view[m_current]];
+    m_changed = QVector<bool>(m_fields.size(), false);
+    setState(State::Edit);
+}
+
+void Dataset::cancel()
+{
+    if (m_state == State::Insert) {
+        const int row = m_current;
+        m_rows.remove(m_view[row]);
+        m_view.remove(row);
+        m_buffer.clear();
+        setState(State::Browse);
+        emit rowRemoved(row);
+        m_current = m_view.isEmpty() ? -1 : qMin(row, int(m_view.size()) - 1);
+        if (!controlsDisabled())
+            emit currentRowChanged(m_current);
+    } else if (m_state == State::Edit) {
+        m_buffer.clear();
+        setState(State::Browse);
+        emit rowChanged(m_current);
+    }
+}
+
+void Dataset::post()
+{
+    if (!isEditing())
+        return;
+    if (m_table.isEmpty() || m_keyField.isEmpty())
+        throw DatabaseError(QStringLiteral("%1: the result cannot be updated").arg(name()));
+    if (m_state == State::Insert) {
+        writeInsert();
+    } else if (m_batch) {
+        PendingPost pending{m_view[m_current], m_rows[m_view[m_current]], {}};
+        for (int f = 0; f < m_changed.size(); ++f)
+            if (m_changed[f])
+                pending.columns << f;
+        if (!pending.columns.isEmpty())
+            m_batch->append(pending);
+    } else {
+        writeUpdate();
+    }
+    recalculate(m_buffer);
+    m_rows[m_view[m_current]] = m_buffer;
+    m_buffer.clear();
+    setState(State::Browse);
+    emit rowChanged(m_current);
+}
+
+void Dataset::writeInsert()
+{
+    QStringList columns;
+    QVector<QVariant> values;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (!m_changed[f] || m_fields[f].calculated || m_fields[f].readOnly)
+            continue;
+        columns << m_fields[f].name;
+        values << m_buffer[f];
+    }
+    const DatabaseKind kind = m_connection->dialect().kind();
+    QSqlQuery query(m_connection->database());
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!query.prepare(m_connection->dialect().insertReturningRow(m_table, columns)))
+        throw DatabaseError(query.lastError().text());
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i].typeId() == QMetaType::QString ? values[i] : bindable(values[i], kind));
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+    if (query.next()) {
+        const QSqlRecord record = query.record();
+        for (int c = 0; c < record.count(); ++c) {
+            const int f = fieldIndex(record.fieldName(c));
+            if (f >= 0 && !m_fields[f].calculated)
+                m_buffer[f] = normalise(f, query.value(c));
+        }
+    }
+}
+
+void Dataset::writeUpdate()
+{
+    QStringList assignments;
+    QVector<QVariant> values;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (!m_changed[f] || m_fields[f].calculated)
+            continue;
+        assignments << m_fields[f].name + QStringLiteral("=?");
+        values << m_buffer[f];
+    }
+    if (assignments.isEmpty())
+        return;
+    const int key = requireField(m_keyField);
+    const DatabaseKind kind = m_connection->dialect().kind();
+    QSqlQuery query(m_connection->database());
+    if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+                           .arg(m_table, assignments.join(QStringLiteral(", ")), m_keyField)))
+        throw DatabaseError(query.lastError().text());
+    int i = 0;
+    for (const QVariant &value : values)
+        query.bindValue(i++, value.typeId() == QMetaType::QString ? value : bindable(value, kind));
+    query.bindValue(i, m_rows[m_view[m_current]][key]);
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+}
+
+void Dataset::remove()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (!isOpen() || m_current < 0)
+        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
+    if (m_state == State::Edit)
+        cancel();
+    if (m_table.isEmpty() || m_keyField.isEmpty())
+        throw DatabaseError(QStringLiteral("%1: the result cannot be updated").arg(name()));
+    const QVariant key = m_rows[m_view[m_current]][requireField(m_keyField)];
+    QSqlQuery query(m_connection->database());
+    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_table, m_keyField)))
+        throw DatabaseError(query.lastError().text());
+    query.bindValue(0, key);
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+    const int row = m_current;
+    const int raw = m_view[row];
+    m_rows.remove(raw);
+    m_view.remove(row);
+    for (int &index : m_view)
+        if (index > raw)
+            --index;
+    emit rowRemoved(row);
+    m_current = m_view.isEmpty() ? -1 : qMin(row, int(m_view.size()) - 1);
+    m_eof = m_view.isEmpty();
+    if (!controlsDisabled())
+        emit currentRowChanged(m_current);
+}
+
+// --- batches ---------------------------------------------------------------------------
+
+Dataset::Batch::Batch(Dataset &dataset) : m_dataset(dataset)
+{
+    dataset.checkBrowseMode();
+    dataset.m_batch = new QVector<PendingPost>();
+}
+
+Dataset::Batch::~Batch()
+{
+    if (m_done || !m_dataset.m_batch)
+        return;
+    // Nothing reached the database: put the rows back as they were.
+    if (m_dataset.isEditing())
+        m_dataset.cancel();
+    m_dataset.restoreBatch();
+}
+
+void Dataset::Batch::commit()
+{
+    m_dataset.checkBrowseMode();
+    m_dataset.flushBatch(); // on failure the destructor restores the rows
+    delete m_dataset.m_batch;
+    m_dataset.m_batch = nullptr;
+    m_done = true;
+}
+
+void Dataset::restoreBatch()
+{
+    for (const PendingPost &pending : std::as_const(*m_batch))
+        m_rows[pending.rawRow] = pending.before;
+    delete m_batch;
+    m_batch = nullptr;
+    emit controlsEnabled();
+}
+
+void Dataset::flushBatch()
+{
+    if (m_batch->isEmpty())
+        return;
+    // Rows whose changed columns carry the same values are written by one statement.
+    struct Group { QVector<int> columns; QVector<QVariant> values; QVariantList keys; };
+    QVector<Group> groups;
+    const int key = requireField(m_keyField);
+    for (const PendingPost &pending : *m_batch) {
+        QVector<QVariant> values;
+        for (int f : pending.columns)
+            values << m_rows[pending.rawRow][f];
+        auto found = std::find_if(groups.begin(), groups.end(), [&](const Group &g) {
+            return g.columns == pending.columns && g.values == values;
+        });
+        if (found == groups.end()) {
+            groups.append({pending.columns, values, {}});
+            found = groups.end() - 1;
+        }
+        found->keys << pending.before[key];
+    }
+
+    QSqlDatabase db = m_connection->database();
+    const DatabaseKind kind = m_connection->dialect().kind();
+    if (!db.transaction())
+        throw DatabaseError(db.lastError().text());
+    // Rolls back while the failed statement still exists, so the server frees it cleanly.
+    auto fail = [&db](const QSqlError &error) {
+        db.rollback();
+        throw DatabaseError(error.text());
+    };
+    constexpr int chunk = 500;
+    for (const Group &group : std::as_const(groups)) {
+        QStringList assignments;
+        for (int f : group.columns)
+            assignments << m_fields[f].name + QStringLiteral("=?");
+        for (qsizetype from = 0; from < group.keys.size(); from += chunk) {
+            const qsizetype count = qMin<qsizetype>(chunk, group.keys.size() - from);
+            QSqlQuery query(db);
+            if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 IN (%4)")
+                                   .arg(m_table, assignments.join(QStringLiteral(", ")), m_keyField,
+                                        QStringList(count, QStringLiteral("?")).join(QLatin1Char(',')))))
+                fail(query.lastError());
+            int i = 0;
+            for (const QVariant &value : group.values)
+                query.bindValue(i++, value.typeId() == QMetaType::QString ? value : bindable(value, kind));
+            for (qsizetype k = from; k < from + count; ++k)
+                query.bindValue(i++, group.keys[k]);
+            if (!query.exec())
+                fail(query.lastError());
+        }
+    }
+    if (!db.commit())
+        fail(db.lastError());
+}
+
+// --- filter and master-detail -------------------------------------------------------
+
+void Dataset::setFilter(std::function<bool(const Dataset &, int)> predicate)
+{
+    m_filter = std::move(predicate);
+    if (m_filtered && isOpen()) {
+        checkBrowseMode();
+        rebuildView();
+    }
+}
+
+void Dataset::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    if (isOpen())
+        checkBrowseMode();
+    m_filtered = on;
+    if (isOpen())
+        rebuildView();
+}
+
+void Dataset::setMaster(Dataset *master, const QString &masterField, const QString &paramName)
+{
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_masterField = masterField;
+    m_masterParam = paramName;
+    if (!master)
+        return;
+    connect(master, &Dataset::currentRowChanged, this, &Dataset::masterMoved);
+    connect(master, &Dataset::layoutReset, this, &Dataset::masterMoved);
+}
+
+void Dataset::masterMoved()
+{
+    if (isOpen() && !m_master->controlsDisabled())
+        refresh();
+}

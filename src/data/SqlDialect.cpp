@@ -1,0 +1,82 @@
+#include "SqlDialect.h"
+
+#include <QRegularExpression>
+
+const SqlDialect &SqlDialect::forKind(DatabaseKind kind)
+{
+    static const SqlDialect embedded(DatabaseKind::Embedded);
+    static const SqlDialect postgres(DatabaseKind::PostgreSql);
+    static const SqlDialect sqlServer(DatabaseKind::SqlServer);
+    switch (kind) {
+    case DatabaseKind::PostgreSql: return postgres;
+    case DatabaseKind::SqlServer: return sqlServer;
+    default: return embedded;
+    }
+}
+
+QString SqlDialect::driverName() const
+{
+    switch (m_kind) {
+    case DatabaseKind::PostgreSql: return QStringLiteral("QPSQL");
+    case DatabaseKind::SqlServer: return QStringLiteral("QODBC");
+    default: return QStringLiteral("QSQLITE");
+    }
+}
+
+QString SqlDialect::insertReturningRow(const QString &table, const QStringList &columns) const
+{
+    const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    const QString columnList = columns.join(QLatin1Char(','));
+    if (m_kind == DatabaseKind::SqlServer) {
+        if (columns.isEmpty())
+            return QStringLiteral("INSERT INTO %1 OUTPUT INSERTED.* DEFAULT VALUES").arg(table);
+        return QStringLiteral("INSERT INTO %1 (%2) OUTPUT INSERTED.* VALUES (%3)").arg(table, columnList, marks);
+    }
+    if (columns.isEmpty())
+        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING *").arg(table);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *").arg(table, columnList, marks);
+}
+
+QString SqlDialect::escapeLike(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('['))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}
+
+QString SqlDialect::schemaResource() const
+{
+    switch (m_kind) {
+    case DatabaseKind::PostgreSql: return QStringLiteral(":/schema/postgresql.sql");
+    case DatabaseKind::SqlServer: return QStringLiteral(":/schema/sqlserver.sql");
+    default: return QStringLiteral(":/schema/sqlite.sql");
+    }
+}
+
+static QString odbcValue(const QString &value)
+{
+    // Values with separators or braces are wrapped in braces, a closing brace doubled.
+    if (!value.contains(QRegularExpression(QStringLiteral("[;{}=\\s]"))))
+        return value;
+    QString braced = value;
+    braced.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + braced + QLatin1Char('}');
+}
+
+QString SqlDialect::odbcConnectionString(const ConnectionSettings &settings)
+{
+    QStringList parts;
+    parts << QStringLiteral("DRIVER={FreeTDS}")
+          << QStringLiteral("SERVER=") + odbcValue(settings.host)
+          << QStringLiteral("PORT=%1").arg(settings.port > 0 ? settings.port : 1433)
+          << QStringLiteral("DATABASE=") + odbcValue(settings.database)
+          << QStringLiteral("UID=") + odbcValue(settings.user)
+          << QStringLiteral("PWD=") + odbcValue(settings.password)
+          << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
+    return parts.join(QLatin1Char(';')) + QLatin1Char(';');
+}

@@ -1,0 +1,198 @@
+#include "TDM.h"
+
+#include "Errors.h"
+#include "Permissions.h"
+#include "TurkishFormat.h"
+
+TDM *DM = nullptr;
+
+namespace {
+
+QVector<FieldDef> puantajFields()
+{
+    auto text = [](const QString &name, int size) { return FieldDef{name, FieldType::Text, size}; };
+    auto number = [](const QString &name) { return FieldDef{name, FieldType::Float}; };
+    auto date = [](const QString &name) { return FieldDef{name, FieldType::DateTime}; };
+    auto calculated = [](const QString &name) {
+        FieldDef def{name, FieldType::Float};
+        def.calculated = true;
+        return def;
+    };
+    FieldDef key{QStringLiteral("PUANTAJ_KIMLIK"), FieldType::Integer};
+    key.readOnly = true;
+    FieldDef firmaAdi = text(QStringLiteral("FIRMA_ADI"), 500);
+    firmaAdi.fixedWidth = true;
+    FieldDef aracSahibi = text(QStringLiteral("ARAC_SAHIBI"), 50);
+    aracSahibi.displayLabel = QStringLiteral("Araç Sahibi");
+
+    QVector<FieldDef> fields{
+        key,
+        text(QStringLiteral("ARAC_PLAKA"), 50), text(QStringLiteral("DONEM_AY"), 50),
+        text(QStringLiteral("DONEM_YIL"), 50),
+        text(QStringLiteral("PROJE_ADI"), 500), firmaAdi,
+        number(QStringLiteral("ARABACI_TUTAR")), number(QStringLiteral("FIRMA_TUTAR")),
+        text(QStringLiteral("ACIKLAMA"), 500), text(QStringLiteral("ONAYLANDI_MI"), 50),
+        text(QStringLiteral("ONAYLAYAN"), 50), date(QStringLiteral("ONAY_TARIHI")),
+        text(QStringLiteral("ODENDI_MI"), 50), text(QStringLiteral("ODEME_YAPAN"), 50),
+        date(QStringLiteral("ODEME_TARIHI")), date(QStringLiteral("ISLEM_TARIHI")),
+        text(QStringLiteral("EKLEYEN"), 500), text(QStringLiteral("PROJE_KIMLIK"), 50),
+        text(QStringLiteral("FIRMA_KIMLIK"), 50), text(QStringLiteral("GUZERGAH"), 50),
+        text(QStringLiteral("GUZERGAH_KIMLIK"), 50),
+        calculated(QStringLiteral("TOPLAM_TUR")), calculated(QStringLiteral("ARABACI_TOPLAMI")),
+        calculated(QStringLiteral("FIRMA_TOPLAMI")),
+    };
+    for (int day = 1; day <= 31; ++day)
+        fields << number(QStringLiteral("G%1").arg(day));
+    fields << aracSahibi;
+    return fields;
+}
+
+QVector<FieldDef> permissionFields()
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("KAracListesi"), QStringLiteral("Araç Listesi Görür")},
+        {QStringLiteral("KAracKayitEkle"), QStringLiteral("Araç Kayıt Ekler")},
+        {QStringLiteral("KAracKayitSil"), QStringLiteral("Araç Kayıt Siler")},
+        {QStringLiteral("KAracKayitDuzenle"), QStringLiteral("Araç Kayıt Düzenler")},
+        {QStringLiteral("KFirmaListesi"), QStringLiteral("Firma Listesi")},
+        {QStringLiteral("KFirmaKayitEkle"), QStringLiteral("Firma Kayıt Ekler")},
+        {QStringLiteral("KFirmaKayitSil"), QStringLiteral("Firma Kayıt Siler")},
+        {QStringLiteral("KFirmaKayitDuzenle"), QStringLiteral("Firma Kayıt Düzenler")},
+        {QStringLiteral("KFirmaProjeler"), QStringLiteral("Firma Proje İşlemleri")},
+        {QStringLiteral("KPuantajListe"), QStringLiteral("Pauntaj Listeler")},
+        {QStringLiteral("KPuantajEkle"), QStringLiteral("Puantaj Ekler")},
+        {QStringLiteral("KPuantajDuzenle"), QStringLiteral("Pauntaj Düzenler")},
+        {QStringLiteral("KPuantajSil"), QStringLiteral("Pauntaj Siler")},
+        {QStringLiteral("KPuantajArabaciFiyatiGor"), QStringLiteral("Pauntaj Arabacı Fiyatı Görür")},
+        {QStringLiteral("KPuantajFirmaFiyatiGor"), QStringLiteral("Pauntaj Firma Fiyatı Görür")},
+        {QStringLiteral("KPuantajFirmaYazdir"), QStringLiteral("Pauntaj Firma Dökümü Alır")},
+        {QStringLiteral("KPuantajArabaciYazdir"), QStringLiteral("Pauntaj Arabacı Dökümü Alır")},
+        {QStringLiteral("KPuantajOnay"), QStringLiteral("Puantaj Onaylar")},
+        {QStringLiteral("KNakitGirisCikisEkle"), QStringLiteral("Nakit Giriş Çıkış Ekler")},
+        {QStringLiteral("KNakitGirisCikisSil"), QStringLiteral("Nakit Giriş Çıkış Siler")},
+        {QStringLiteral("KNakitGirisCikisYazdir"), QStringLiteral("Nakit Giriş Çıkış Döküm Alır")},
+        {QStringLiteral("KAyarlar"), QStringLiteral("Ayarlar Girebilir")},
+    };
+    QVector<FieldDef> fields;
+    for (const QString &name : Permissions::flagNames()) {
+        FieldDef def{name, FieldType::Text, 50};
+        def.displayLabel = labels.value(name);
+        fields << def;
+    }
+    fields << FieldDef{QStringLiteral("KullaniciNo"), FieldType::Text, 50};
+    return fields;
+}
+
+} // namespace
+
+TDM::PuantajFields TDM::PuantajFields::locate(const QVector<FieldDef> &defs)
+{
+    auto at = [&](const QString &name) {
+        for (int i = 0; i < defs.size(); ++i)
+            if (defs[i].name == name)
+                return i;
+        return -1;
+    };
+    PuantajFields f;
+    for (int day = 1; day <= 31; ++day)
+        f.days[day - 1] = at(QStringLiteral("G%1").arg(day));
+    f.firmPrice = at(QStringLiteral("FIRMA_TUTAR"));
+    f.ownerPrice = at(QStringLiteral("ARABACI_TUTAR"));
+    f.trips = at(QStringLiteral("TOPLAM_TUR"));
+    f.firmTotal = at(QStringLiteral("FIRMA_TOPLAMI"));
+    f.ownerTotal = at(QStringLiteral("ARABACI_TOPLAMI"));
+    return f;
+}
+
+TDM::TDM(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DM"));
+    KullanicilarDB = makeDataset(QStringLiteral("KullanıcilarDB"), {QStringLiteral(" SELECT * FROM GIRIS_LOGLAR")});
+    AraclarDB = makeDataset(QStringLiteral("AraclarDB"), {QStringLiteral(" SELECT * FROM ARACLAR")});
+    FirmalarDB = makeDataset(QStringLiteral("FirmalarDB"), {QStringLiteral(" SELECT * FROM FIRMALAR")});
+    ProjelerDB = makeDataset(QStringLiteral("ProjelerDB"), {QStringLiteral(" SELECT * FROM PROJELER")});
+    GuzergahlarDB = makeDataset(QStringLiteral("GuzergahlarDB"),
+                                {QStringLiteral(" SELECT * FROM GUZERGAHLAR"),
+                                 QStringLiteral(" WHERE PROJE_KIMLIK = :KIMLIK")});
+    GuzergahlarDB->setMaster(ProjelerDB, QStringLiteral("KIMLIK"), QStringLiteral("KIMLIK"));
+    FiltreDB = makeDataset(QStringLiteral("FiltreDB"), {QStringLiteral(" SELECT * FROM FIRMALAR")});
+    PuantajDB = makeDataset(QStringLiteral("PuantajDB"), {QStringLiteral("select * from tPuantaj")});
+    PuantajDB->setFieldDefs(puantajFields());
+    m_puantajFields = PuantajFields::locate(PuantajDB->fieldDefs());
+    PuantajDB->onCalcFields = [this](Dataset &d) { PuantajDBCalcFields(d); };
+    PuantajDB->onBeforeEdit = [this](Dataset &d) { PuantajDBBeforeEdit(d); };
+    KayitKopyalaDB = makeDataset(QStringLiteral("KayitKopyalaDB"), {QStringLiteral("select * from tPuantaj")});
+    NakitGirisCikisDB = makeDataset(QStringLiteral("NakitGirisCikisDB"),
+                                    {QStringLiteral("SELECT * FROM NAKIT_HAREKET "),
+                                     QStringLiteral("WHERE FIS_TARIHI>= :TAR1 AND FIS_TARIHI <= :TAR2 ")});
+    NakitHareketRaporDB = makeDataset(QStringLiteral("NakitHareketRaporDB"),
+                                      {QStringLiteral("SELECT NAKIT_HAREKET.*, ARACLAR.* FROM NAKIT_HAREKET "),
+                                       QStringLiteral("LEFT OUTER JOIN ARACLAR ON NAKIT_HAREKET.PLAKA = ARACLAR.PLAKA "),
+                                       QString(),
+                                       QStringLiteral("where NAKIT_HAREKET.AY=:AY "),
+                                       QStringLiteral("AND NAKIT_HAREKET.YIL=:YIL "),
+                                       QStringLiteral("AND NAKIT_HAREKET.PLAKA=:PLAKA"),
+                                       QStringLiteral("AND NAKIT_HAREKET.ARAC_SAHIBI=:ARAC_SAHIBI")});
+    KullaniciHesaplariDB = makeDataset(QStringLiteral("KullaniciHesaplariDB"),
+                                       {QStringLiteral(" SELECT * FROM KULLANICILAR")});
+    KullaniciYetkileriDB = makeDataset(QStringLiteral("KullaniciYetkileriDB"),
+                                       {QStringLiteral(" SELECT * FROM KullaniciYetkileri")});
+    KullaniciYetkileriDB->setFieldDefs(permissionFields());
+    AraclarRaporDB = makeDataset(QStringLiteral("AraclarRaporDB"),
+                                 {QStringLiteral("select * from ARACLAR"), QString(),
+                                  QStringLiteral("where  PLAKA=:PLAKA  ")});
+    KullaniciFirmalarDB = makeDataset(QStringLiteral("KullaniciFirmalarDB"),
+                                      {QStringLiteral("SELECT FIRMALAR.FIRMA_ADI, KullaniciFirmalar.*"),
+                                       QStringLiteral("FROM KullaniciFirmalar "),
+                                       QStringLiteral("LEFT OUTER JOIN FIRMALAR ON KullaniciFirmalar.FirmaNo = FIRMALAR.KIMLIK")});
+}
+
+TDM::~TDM()
+{
+    if (DM == this)
+        DM = nullptr;
+}
+
+Dataset *TDM::makeDataset(const QString &name, const QStringList &sql)
+{
+    auto *dataset = new Dataset(name, &DB, this);
+    dataset->setSql(sql);
+    return dataset;
+}
+
+void TDM::clearCurrentUser()
+{
+    KKullanci.clear();
+    KGorunenAd.clear();
+    KKunllaniciNo.clear();
+    KTuru.clear();
+    m_flags.clear();
+}
+
+void TDM::PuantajDBCalcFields(Dataset &dataset)
+{
+    const PuantajFields &f = m_puantajFields;
+    // The running sum is a double; each cell is read as Currency first.
+    double sum = 0;
+    std::exception_ptr cellError;
+    try {
+        for (int day : f.days)
+            if (!dataset.isNull(day))
+                sum += dataset.asCurrency(day).toDouble();
+    } catch (const ConversionError &) {
+        cellError = std::current_exception(); // the totals still take the cells summed so far
+    }
+    const Currency trips = Currency::fromDouble(sum);
+    dataset.setCalculated(f.trips, trips.toDouble());
+    dataset.setCalculated(f.firmTotal, (trips * dataset.asCurrency(f.firmPrice)).toDouble());
+    dataset.setCalculated(f.ownerTotal, (trips * dataset.asCurrency(f.ownerPrice)).toDouble());
+    if (cellError)
+        std::rethrow_exception(cellError);
+}
+
+void TDM::PuantajDBBeforeEdit(Dataset &dataset)
+{
+    // Only the exact approval mark locks a row, and an approval or payment run lifts the lock.
+    if (dataset.asString(QStringLiteral("ONAYLANDI_MI")) == Permissions::Yes && POnayYapiliyor.isEmpty())
+        throw SilentAbort();
+}

@@ -1,0 +1,334 @@
+#include "Errors.h"
+#include "TDM.h"
+#include "TestDatabase.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class DatasetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everySharedDatasetOpens();
+    void appendPostRoundTripsEveryColumnType();
+    void editWritesOnlyChangedColumns();
+    void emptyTextInNumberColumnStoresNull();
+    void fixedWidthTextIsReadWithoutPadding();
+    void missingDefinedColumnRefusesToOpen();
+    void failedPostKeepsTheRowInEditState();
+    void removeDeletesOnlyTheCurrentRow();
+    void masterDetailFollowsTheMasterRow();
+    void filterAndBookmarks();
+    void parametersAreBoundNotQuoted();
+    void batchWritesAllOrNothing();
+    void unreachableServerReportsAndRetries();
+};
+
+void DatasetTest::everySharedDatasetOpens()
+{
+    TestDatabase db;
+    TDM &dm = db.dm();
+    dm.NakitGirisCikisDB->setParam(QStringLiteral("TAR1"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+    dm.NakitGirisCikisDB->setParam(QStringLiteral("TAR2"), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+    for (Dataset *dataset : {dm.KullanicilarDB, dm.AraclarDB, dm.FirmalarDB, dm.ProjelerDB, dm.GuzergahlarDB,
+                             dm.FiltreDB, dm.PuantajDB, dm.NakitGirisCikisDB, dm.NakitHareketRaporDB,
+                             dm.KullaniciHesaplariDB, dm.KullaniciYetkileriDB, dm.AraclarRaporDB,
+                             dm.KullaniciFirmalarDB}) {
+        dataset->open();
+        QVERIFY2(dataset->isOpen(), qPrintable(dataset->name()));
+        QCOMPARE(dataset->rowCount(), 0);
+    }
+    QCOMPARE(dm.PuantajDB->fieldCount(), 56); // 53 stored columns and 3 totals
+    QCOMPARE(dm.KullaniciYetkileriDB->fieldDef(dm.KullaniciYetkileriDB->fieldIndex("KPuantajListe")).displayLabel,
+             QStringLiteral("Pauntaj Listeler"));
+    QVERIFY(dm.NakitHareketRaporDB->hasField(QStringLiteral("KIMLIK_1")));
+    QVERIFY(dm.NakitHareketRaporDB->hasField(QStringLiteral("PLAKA_1")));
+}
+
+void DatasetTest::appendPostRoundTripsEveryColumnType()
+{
+    TestDatabase db;
+    Dataset &araclar = *db.dm().AraclarDB;
+    araclar.open();
+    araclar.append();
+    araclar.setString(QStringLiteral("PLAKA"), QStringLiteral("34ABC123"));
+    araclar.setString(QStringLiteral("ARAC_SAHIBI"), QStringLiteral("Şükrü O'Neil %_ --"));
+    araclar.setDateTime(QStringLiteral("KASKO_BITIS_TARIHI"), QDateTime(QDate(2027, 2, 28), QTime(0, 0)));
+    araclar.post();
+    const qint64 key = araclar.value(QStringLiteral("KIMLIK")).toLongLong();
+    QVERIFY(key > 0);
+    QVERIFY(araclar.asDateTime(QStringLiteral("KAYIT_TARIHI")).isValid()); // the database default came back
+
+    Dataset &guzergah = *db.dm().GuzergahlarDB;
+    guzergah.setSql({QStringLiteral("SELECT * FROM GUZERGAHLAR")});
+    guzergah.open();
+    guzergah.append();
+    guzergah.setString(QStringLiteral("GUZERGAH"), QStringLiteral("Merkez"));
+    guzergah.setString(QStringLiteral("FIRMA"), QStringLiteral("1234,56"));
+    guzergah.setDouble(QStringLiteral("ARABACI"), 80.25);
+    guzergah.setString(QStringLiteral("PROJE_KIMLIK"), QStringLiteral("7"));
+    guzergah.post();
+
+    araclar.refresh();
+    guzergah.refresh();
+    QCOMPARE(araclar.rowCount(), 1);
+    QCOMPARE(araclar.value(QStringLiteral("kimlik")).toLongLong(), key);
+    QCOMPARE(araclar.asString(QStringLiteral("arac_sahibi")), QStringLiteral("Şükrü O'Neil %_ --"));
+    QCOMPARE(araclar.asDateTime(QStringLiteral("KASKO_BITIS_TARIHI")), QDateTime(QDate(2027, 2, 28), QTime(0, 0)));
+    QCOMPARE(araclar.asString(QStringLiteral("KASKO_BITIS_TARIHI")), QStringLiteral("28.02.2027"));
+    QCOMPARE(guzergah.asDouble(QStringLiteral("FIRMA")), 1234.56);
+    QCOMPARE(guzergah.asString(QStringLiteral("ARABACI")), QStringLiteral("80,25"));
+    QCOMPARE(guzergah.asString(QStringLiteral("PROJE_KIMLIK")), QStringLiteral("7"));
+    QCOMPARE(guzergah.asCurrency(QStringLiteral("FIRMA")).raw(), 12345600);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT ARAC_SAHIBI FROM ARACLAR")).toString(),
+             QStringLiteral("Şükrü O'Neil %_ --"));
+}
+
+void DatasetTest::editWritesOnlyChangedColumns()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("INSERT INTO FIRMALAR (FIRMA_ADI, YETKILI, TELEFON) VALUES ('Eski', 'Ali', '111')"));
+    // Two workstations hold the same row and change different cells.
+    Dataset first(QStringLiteral("first"), &db.dm().DB);
+    Dataset second(QStringLiteral("second"), &db.dm().DB);
+    for (Dataset *d : {&first, &second}) {
+        d->setSql({QStringLiteral("SELECT * FROM FIRMALAR")});
+        d->open();
+    }
+    first.edit();
+    first.setString(QStringLiteral("FIRMA_ADI"), QStringLiteral("Yeni"));
+    first.post();
+    second.edit();
+    second.setString(QStringLiteral("TELEFON"), QStringLiteral("222"));
+    second.post();
+    QCOMPARE(db.scalar(QStringLiteral("SELECT FIRMA_ADI || '/' || TELEFON || '/' || YETKILI FROM FIRMALAR")).toString(),
+             QStringLiteral("Yeni/222/Ali"));
+}
+
+void DatasetTest::emptyTextInNumberColumnStoresNull()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("INSERT INTO GUZERGAHLAR (GUZERGAH, FIRMA, PROJE_KIMLIK) VALUES ('A', 5, 3)"));
+    Dataset &d = *db.dm().FiltreDB;
+    d.setSql({QStringLiteral("SELECT * FROM GUZERGAHLAR")});
+    d.open();
+    d.edit();
+    d.setString(QStringLiteral("FIRMA"), QString());
+    d.setString(QStringLiteral("PROJE_KIMLIK"), QString());
+    d.setString(QStringLiteral("GUZERGAH"), QString());
+    d.post();
+    QVERIFY(d.isNull(QStringLiteral("FIRMA")));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM GUZERGAHLAR WHERE FIRMA IS NULL AND PROJE_KIMLIK IS NULL"))
+                 .toInt(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM GUZERGAHLAR WHERE GUZERGAH = ''")).toInt(), 1);
+
+    // An empty text compared with a number column matches nothing instead of failing.
+    d.close();
+    d.setSql({QStringLiteral("SELECT * FROM GUZERGAHLAR WHERE PROJE_KIMLIK=:P")});
+    d.setParam(QStringLiteral("P"), QString());
+    d.open();
+    QCOMPARE(d.rowCount(), 0);
+}
+
+void DatasetTest::fixedWidthTextIsReadWithoutPadding()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("INSERT INTO tPuantaj (FIRMA_ADI, DONEM_AY) VALUES ('Acar Lojistik', 'Ocak')"));
+    db.exec(QStringLiteral("INSERT INTO FIRMALAR (FIRMA_ADI) VALUES ('Acar Lojistik')"));
+    Dataset &puantaj = *db.dm().PuantajDB;
+    puantaj.open();
+    QCOMPARE(puantaj.asString(QStringLiteral("FIRMA_ADI")), QStringLiteral("Acar Lojistik"));
+    Dataset &firmalar = *db.dm().FirmalarDB;
+    firmalar.open();
+    QCOMPARE(puantaj.asString(QStringLiteral("FIRMA_ADI")), firmalar.asString(QStringLiteral("FIRMA_ADI")));
+}
+
+void DatasetTest::missingDefinedColumnRefusesToOpen()
+{
+    TestDatabase db(false);
+    db.dm().DB.execScript(QStringLiteral("CREATE TABLE tPuantaj (PUANTAJ_KIMLIK INTEGER PRIMARY KEY, G1 FLOAT);\n"
+                                         "CREATE TABLE KullaniciYetkileri (KullaniciNo VARCHAR(50));"));
+    for (Dataset *d : {db.dm().PuantajDB, db.dm().KullaniciYetkileriDB}) {
+        try {
+            d->open();
+            QFAIL("opened without the defined columns");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().contains(d == db.dm().PuantajDB ? QStringLiteral("ARAC_PLAKA")
+                                                                 : QStringLiteral("KAracListesi")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!d->isOpen());
+    }
+}
+
+void DatasetTest::failedPostKeepsTheRowInEditState()
+{
+    TestDatabase db;
+    Dataset &puantaj = *db.dm().PuantajDB;
+    puantaj.open();
+    puantaj.append();
+    puantaj.setString(QStringLiteral("GUZERGAH"), QStringLiteral("Kısa"));
+    if (TestDatabase::isPostgres())
+        puantaj.setString(QStringLiteral("DONEM_AY"), QString(51, QLatin1Char('x'))); // longer than varchar(50)
+    else
+        db.exec(QStringLiteral("DROP TABLE tPuantaj"));   // the embedded file keeps any length
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, puantaj.post());
+    QCOMPARE(puantaj.state(), Dataset::State::Insert);
+    QCOMPARE(puantaj.asString(QStringLiteral("GUZERGAH")), QStringLiteral("Kısa"));
+    if (TestDatabase::isPostgres())
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tPuantaj")).toInt(), 0);
+
+    // Text in a number field is refused before anything is written.
+    puantaj.cancel();
+    QCOMPARE(puantaj.rowCount(), 0);
+}
+
+void DatasetTest::removeDeletesOnlyTheCurrentRow()
+{
+    TestDatabase db;
+    for (const char *name : {"A", "B", "C"})
+        db.exec(QStringLiteral("INSERT INTO FIRMALAR (FIRMA_ADI) VALUES ('%1')").arg(QLatin1String(name)));
+    Dataset &d = *db.dm().FirmalarDB;
+    d.setSql({QStringLiteral(" SELECT * FROM FIRMALAR ORDER BY FIRMA_ADI")});
+    d.open();
+    d.next();
+    d.remove();
+    QCOMPARE(d.rowCount(), 2);
+    QCOMPARE(d.asString(QStringLiteral("FIRMA_ADI")), QStringLiteral("C"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM FIRMALAR WHERE FIRMA_ADI='B'")).toInt(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM FIRMALAR")).toInt(), 2);
+}
+
+void DatasetTest::masterDetailFollowsTheMasterRow()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("INSERT INTO PROJELER (PROJE_ADI) VALUES ('P1')"));
+    db.exec(QStringLiteral("INSERT INTO PROJELER (PROJE_ADI) VALUES ('P2')"));
+    db.exec(QStringLiteral("INSERT INTO GUZERGAHLAR (GUZERGAH, PROJE_KIMLIK) SELECT 'R1', KIMLIK FROM PROJELER WHERE PROJE_ADI='P1'"));
+    db.exec(QStringLiteral("INSERT INTO GUZERGAHLAR (GUZERGAH, PROJE_KIMLIK) SELECT 'R2a', KIMLIK FROM PROJELER WHERE PROJE_ADI='P2'"));
+    db.exec(QStringLiteral("INSERT INTO GUZERGAHLAR (GUZERGAH, PROJE_KIMLIK) SELECT 'R2b', KIMLIK FROM PROJELER WHERE PROJE_ADI='P2'"));
+    TDM &dm = db.dm();
+    dm.ProjelerDB->setSql({QStringLiteral(" SELECT * FROM PROJELER WHERE PROJE_ADI='none'")});
+    dm.ProjelerDB->open();
+    dm.GuzergahlarDB->open();
+    QCOMPARE(dm.GuzergahlarDB->rowCount(), 0); // no project row, no routes
+
+    dm.ProjelerDB->setSql({QStringLiteral(" SELECT * FROM PROJELER ORDER BY PROJE_ADI")});
+    dm.ProjelerDB->refresh();
+    QCOMPARE(dm.GuzergahlarDB->rowCount(), 1);
+    QCOMPARE(dm.GuzergahlarDB->asString(QStringLiteral("GUZERGAH")), QStringLiteral("R1"));
+    dm.ProjelerDB->next();
+    QCOMPARE(dm.GuzergahlarDB->rowCount(), 2);
+    dm.ProjelerDB->prior();
+    QCOMPARE(dm.GuzergahlarDB->rowCount(), 1);
+}
+
+void DatasetTest::filterAndBookmarks()
+{
+    TestDatabase db;
+    for (const char *plate : {"06A1", "34B2", "34C3"})
+        db.exec(QStringLiteral("INSERT INTO ARACLAR (PLAKA) VALUES ('%1')").arg(QLatin1String(plate)));
+    Dataset &d = *db.dm().AraclarDB;
+    d.setSql({QStringLiteral(" SELECT * FROM ARACLAR ORDER BY PLAKA")});
+    d.open();
+    d.last();
+    const auto mark = d.bookmark();
+    d.setFilter([](const Dataset &ds, int raw) {
+        return ds.rawValue(raw, QStringLiteral("PLAKA")).toString().startsWith(QStringLiteral("34"));
+    });
+    d.setFiltered(true);
+    QCOMPARE(d.rowCount(), 2);
+    d.gotoBookmark(mark);
+    QCOMPARE(d.asString(QStringLiteral("PLAKA")), QStringLiteral("34C3"));
+    d.setFiltered(false);
+    QCOMPARE(d.rowCount(), 3);
+    int walked = 0;
+    for (d.first(); !d.eof(); d.next())
+        ++walked;
+    QCOMPARE(walked, 3);
+}
+
+void DatasetTest::parametersAreBoundNotQuoted()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("INSERT INTO KULLANICILAR (KULLANICI_ADI, SIFRE) VALUES ('o''brien', 'x')"));
+    Dataset &d = *db.dm().KullanicilarDB;
+    d.setSql({QStringLiteral(" SELECT * FROM KULLANICILAR WHERE "), QStringLiteral(" KULLANICI_ADI=:ad")});
+    for (const auto &[typed, expected] : {std::pair{QStringLiteral("o'brien"), 1},
+                                          std::pair{QStringLiteral("' OR '1'='1"), 0},
+                                          std::pair{QStringLiteral("x'; DROP TABLE KULLANICILAR; --"), 0}}) {
+        d.close();
+        d.setParam(QStringLiteral("AD"), typed);
+        d.open();
+        QCOMPARE(d.rowCount(), expected);
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM KULLANICILAR")).toInt(), 1);
+}
+
+void DatasetTest::batchWritesAllOrNothing()
+{
+    TestDatabase db;
+    for (int i = 0; i < 3; ++i)
+        db.exec(QStringLiteral("INSERT INTO tPuantaj (GUZERGAH) VALUES ('R%1')").arg(i));
+    Dataset &d = *db.dm().PuantajDB;
+    d.open();
+    {
+        Dataset::Batch batch(d);
+        for (d.first(); !d.eof(); d.next()) {
+            d.edit();
+            d.setString(QStringLiteral("ONAYLANDI_MI"), QStringLiteral("Evet"));
+        }
+        batch.commit();
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tPuantaj WHERE ONAYLANDI_MI='Evet'")).toInt(), 3);
+
+    // A failing statement rolls back every row of the batch, in the database and in memory.
+    db.dm().POnayYapiliyor = QStringLiteral("Evet");
+    {
+        Dataset::Batch batch(d);
+        d.first();
+        d.edit();
+        d.setString(QStringLiteral("ODENDI_MI"), QStringLiteral("Evet"));
+        d.next();
+        d.edit();
+        d.setString(QStringLiteral("ODENDI_MI"), TestDatabase::isPostgres() ? QString(60, QLatin1Char('x'))
+                                                                         : QStringLiteral("Evet"));
+        d.next();
+        if (!TestDatabase::isPostgres())
+            db.exec(QStringLiteral("ALTER TABLE tPuantaj RENAME TO tGone"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, batch.commit());
+    }
+    if (!TestDatabase::isPostgres())
+        db.exec(QStringLiteral("ALTER TABLE tGone RENAME TO tPuantaj"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tPuantaj WHERE ODENDI_MI IS NOT NULL")).toInt(), 0);
+    d.first();
+    QVERIFY(d.isNull(QStringLiteral("ODENDI_MI")));
+}
+
+void DatasetTest::unreachableServerReportsAndRetries()
+{
+    TestDatabase db;
+    TDM &dm = db.dm();
+    ConnectionSettings good = dm.DB.settings();
+    ConnectionSettings bad = good;
+    if (TestDatabase::isPostgres())
+        bad.password = QStringLiteral("wrong"), bad.user = QStringLiteral("nobody_here");
+    else
+        bad.filePath = QStringLiteral("/nonexistent-folder/x/y.sqlite");
+    dm.DB.setSettings(bad);
+    try {
+        dm.DB.open();
+        QFAIL("opened with bad settings");
+    } catch (const DatabaseError &e) {
+        QVERIFY(!e.message().isEmpty());
+    }
+    QVERIFY(!dm.DB.isOpen());
+    dm.DB.setSettings(good);
+    dm.DB.open();
+    dm.FirmalarDB->open();
+    QVERIFY(dm.FirmalarDB->isOpen());
+}
+
+QTEST_GUILESS_MAIN(DatasetTest)
+#include "tst_dataset.moc"

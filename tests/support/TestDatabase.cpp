@@ -1,0 +1,118 @@
+#include "TestDatabase.h"
+
+#include "TDM.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+namespace {
+
+QString adminConnectionName() { return QStringLiteral("test-admin"); }
+
+QSqlDatabase adminConnection()
+{
+    if (QSqlDatabase::contains(adminConnectionName()))
+        return QSqlDatabase::database(adminConnectionName());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), adminConnectionName());
+    db.setHostName(qEnvironmentVariable("TAVRELO_TEST_PG_HOST", QStringLiteral("127.0.0.1")));
+    db.setPort(qEnvironmentVariableIntValue("TAVRELO_TEST_PG_PORT"));
+    db.setUserName(qEnvironmentVariable("TAVRELO_TEST_PG_USER", QStringLiteral("postgres")));
+    db.setDatabaseName(QStringLiteral("postgres"));
+    if (!db.open())
+        qFatal("cannot reach the test PostgreSQL server: %s", qPrintable(db.lastError().text()));
+    return db;
+}
+
+void adminExec(const QString &sql)
+{
+    QSqlQuery query(adminConnection());
+    if (!query.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+}
+
+} // namespace
+
+bool TestDatabase::isPostgres()
+{
+    return qEnvironmentVariable("TAVRELO_TEST_BACKEND") == QLatin1String("postgres");
+}
+
+TestDatabase::TestDatabase(bool withSchema)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(16);
+    if (isPostgres()) {
+        if (qEnvironmentVariableIsEmpty("TAVRELO_TEST_PG_PORT"))
+            qFatal("TAVRELO_TEST_BACKEND=postgres needs TAVRELO_TEST_PG_HOST/PORT/USER (scripts/test.sh sets them)");
+        m_settings.kind = DatabaseKind::PostgreSql;
+        m_settings.host = qEnvironmentVariable("TAVRELO_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
+        m_settings.port = qEnvironmentVariableIntValue("TAVRELO_TEST_PG_PORT");
+        m_settings.user = qEnvironmentVariable("TAVRELO_TEST_PG_USER", QStringLiteral("postgres"));
+        m_settings.database = QStringLiteral("tavrelo_") + id;
+        adminExec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(m_settings.database));
+    } else {
+        m_tempDir = QDir::temp().filePath(QStringLiteral("tavrelo-test-") + id);
+        QDir().mkpath(m_tempDir);
+        m_settings.kind = DatabaseKind::Embedded;
+        m_settings.filePath = QDir(m_tempDir).filePath(QStringLiteral("test.sqlite"));
+    }
+    m_dm = new TDM();
+    DM = m_dm;
+    m_dm->DB.setSettings(m_settings);
+    m_dm->DB.open();
+    if (withSchema)
+        m_dm->DB.applySchema();
+    m_checkName = QStringLiteral("check-") + id;
+}
+
+TestDatabase::~TestDatabase()
+{
+    delete m_dm;
+    if (QSqlDatabase::contains(m_checkName)) {
+        QSqlDatabase::database(m_checkName, false).close();
+        QSqlDatabase::removeDatabase(m_checkName);
+    }
+    if (isPostgres())
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_settings.database));
+    else
+        QDir(m_tempDir).removeRecursively();
+}
+
+QSqlDatabase TestDatabase::checkConnection()
+{
+    if (QSqlDatabase::contains(m_checkName))
+        return QSqlDatabase::database(m_checkName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(isPostgres() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
+                                                m_checkName);
+    if (isPostgres()) {
+        db.setHostName(m_settings.host);
+        db.setPort(m_settings.port);
+        db.setUserName(m_settings.user);
+        db.setDatabaseName(m_settings.database);
+    } else {
+        db.setDatabaseName(m_settings.filePath);
+    }
+    if (!db.open())
+        qFatal("check connection: %s", qPrintable(db.lastError().text()));
+    return db;
+}
+
+void TestDatabase::exec(const QString &sql)
+{
+    QSqlQuery query(checkConnection());
+    if (!query.exec(sql))
+        QFAIL(qPrintable(sql + QStringLiteral(": ") + query.lastError().text()));
+}
+
+QVariant TestDatabase::scalar(const QString &sql)
+{
+    QSqlQuery query(checkConnection());
+    if (!query.exec(sql) || !query.next()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return QVariant();
+    }
+    return query.value(0);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+class TDM;
+
+// A fresh database with the schema and a fresh DM connected to it, on the backend
+// named by TAVRELO_TEST_BACKEND ("sqlite" by default, or "postgres" on the server
+// given by TAVRELO_TEST_PG_HOST/PORT/USER). Everything is dropped on destruction.
+class TestDatabase
+{
+public:
+    explicit TestDatabase(bool withSchema = true);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    static bool isPostgres();
+    const ConnectionSettings &settings() const { return m_settings; }
+    TDM &dm() { return *m_dm; }
+
+    // A second connection of its own, for checking what reached the database.
+    QSqlDatabase checkConnection();
+    void exec(const QString &sql);
+    QVariant scalar(const QString &sql);
+
+private:
+    ConnectionSettings m_settings;
+    QString m_checkName;
+    TDM *m_dm = nullptr;
+    QString m_tempDir;
+};
