@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Argon2id password hashes in libsodium's string form ("$argon2id$v=19$...").
+namespace PasswordHash {
+
+QString hash(const QString &password);              // throws AppError when out of memory
+bool verify(const QString &stored, const QString &password);
+// Whether a stored SIFRE value is a hash this program wrote (otherwise a clear text from another tool).
+bool isHash(const QString &stored);
+
+} // namespace PasswordHash
