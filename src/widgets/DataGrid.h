@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Dataset.h"
+#include "GridColumn.h"
+
+#include <QPointer>
+#include <QTableView>
+
+#include <functional>
+
+class GridDelegate;
+class GridModel;
+
+// A table view over a dataset. The grid follows the dataset's current row and the
+// dataset follows the grid's; leaving a row, leaving the grid for another control
+// of its window and closing or hiding the window post the row's pending edit.
+// Cell edits begin only when the before-edit hook and the dataset allow them.
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    static inline const QString DefaultEmptyText = QStringLiteral("Lütfen Kayıt Ekleyiniz");
+    static inline const QString BusyText = QStringLiteral("Lütfen bekleyiniz...");
+
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    void setDataset(Dataset *dataset);
+    Dataset *dataset() const { return m_dataset; }
+
+    // Fields without a column are not shown. A grid without columns shows every
+    // field under its display label, read-only.
+    void setColumns(const QVector<GridColumn> &columns);
+    const QVector<GridColumn> &columns() const { return m_columns; }
+    // The model column showing the field; -1 when none (or the dataset is closed).
+    int columnOf(const QString &field) const;
+    QModelIndex cellIndex(int row, const QString &field) const;
+    void setColumnVisible(const QString &field, bool visible);
+    bool isColumnVisible(const QString &field) const;
+
+    // Editing for the whole grid; a column edits only while this is on.
+    void setEditingEnabled(bool on);
+    bool editingEnabled() const;
+    void setStretchColumns(bool on);
+
+    void setEmptyText(const QString &text);
+    QString emptyText() const { return m_emptyText; }
+    // The text painted over the rows now: the busy text, the empty-list text or nothing.
+    QString overlayText() const;
+    bool isBusy() const { return m_busyCount > 0; }
+
+    // Runs before a cell editor opens; may end the edit with a silent abort.
+    void setBeforeEdit(std::function<void()> hook) { m_beforeEdit = std::move(hook); }
+
+    // Commits an open cell editor and posts the row's pending edit, showing any
+    // error; false when something could not be written (the edit then stays).
+    bool postPendingEdit();
+
+    // Typing edits cells, it never searches rows.
+    void keyboardSearch(const QString &) override {}
+
+signals:
+    void rowDoubleClicked(int row);
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class BusyScope;
+
+    bool opensEditor(const QModelIndex &index, EditTrigger trigger) const;
+    bool startsWithAcceptedKey(const QModelIndex &index, EditTrigger trigger, const QEvent *event) const;
+    bool beginRowEdit(int row);
+    bool commitOpenEditor();
+    void discardOpenEditor();
+    void followDataset();
+    void applyColumnLayout();
+    void updateTabNavigation();
+    int firstVisibleColumn() const;
+    QModelIndex nextEditableCell(const QModelIndex &from, bool forward) const;
+    void moveToNextCell(bool forward);
+    void focusChanged(QWidget *old, QWidget *now);
+    void watchWindow();
+    bool isOwnWidget(const QWidget *widget) const;
+    void setBusy(bool on);
+
+    QPointer<Dataset> m_dataset;
+    GridModel *m_model = nullptr;
+    GridDelegate *m_delegate = nullptr;
+    QVector<GridColumn> m_columns;
+    bool m_editingEnabled = true;
+    std::function<void()> m_beforeEdit;
+    QString m_emptyText = DefaultEmptyText;
+    int m_busyCount = 0;
+    bool m_followingDataset = false;
+    QPointer<QWidget> m_watchedWindow;
+};
+
+// Shows the grid's busy text while it lives.
+class BusyScope
+{
+public:
+    explicit BusyScope(DataGrid &grid);
+    ~BusyScope();
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    QPointer<DataGrid> m_grid;
+};

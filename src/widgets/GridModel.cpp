@@ -1,0 +1,145 @@
+#include "GridModel.h"
+
+#include "ActionRunner.h"
+#include "Dataset.h"
+#include "RowStyles.h"
+#include "TurkishFormat.h"
+
+namespace {
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+GridModel::GridModel(Dataset *dataset, QObject *parent)
+    : QIdentityProxyModel(parent), m_source(dataset)
+{
+    setSourceModel(&m_source);
+    // The dataset already holds its new fields when its model announces the reset.
+    connect(&m_source, &QAbstractItemModel::modelAboutToBeReset, this, &GridModel::mapColumns);
+    mapColumns();
+}
+
+void GridModel::setColumns(const QVector<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    mapColumns();
+    endResetModel();
+}
+
+void GridModel::mapColumns()
+{
+    Dataset *set = dataset();
+    const int fields = set && set->isOpen() ? set->fieldCount() : 0;
+    m_definitionOfColumn = QVector<int>(fields, -1);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const int field = set && fields > 0 ? set->fieldIndex(m_columns[c].field) : -1;
+        if (field >= 0)
+            m_definitionOfColumn[field] = c;
+    }
+}
+
+const GridColumn *GridModel::columnAt(int modelColumn) const
+{
+    const int definition = m_definitionOfColumn.value(modelColumn, -1);
+    return definition < 0 ? nullptr : &m_columns[definition];
+}
+
+GridColumn *GridModel::columnFor(const QString &field)
+{
+    for (GridColumn &column : m_columns)
+        if (column.field.compare(field, Qt::CaseInsensitive) == 0)
+            return &column;
+    return nullptr;
+}
+
+int GridModel::modelColumnOf(const QString &field) const
+{
+    for (int c = 0; c < m_definitionOfColumn.size(); ++c) {
+        const GridColumn *column = columnAt(c);
+        if (column && column->field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+bool GridModel::hasEditableColumn() const
+{
+    if (!m_editingEnabled)
+        return false;
+    for (const GridColumn &column : m_columns)
+        if (column.editable && column.visible)
+            return true;
+    return false;
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const GridColumn *column = columnAt(index.column());
+    switch (role) {
+    case Qt::BackgroundRole:
+        return RowStyles::forRow(index.row());
+    case InputRole:
+        return int(column ? column->input : CellInput::Text);
+    case Qt::DisplayRole:
+        if (column && !column->displayFormat.isEmpty()) {
+            const QVariant raw = QIdentityProxyModel::data(index, Qt::UserRole);
+            if (!raw.isNull() && isNumber(raw))
+                return TurkishFormat::withFormat(raw.toDouble(), column->displayFormat);
+        }
+        break;
+    default:
+        break;
+    }
+    return QIdentityProxyModel::data(index, role);
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    // An editor closed without a change writes nothing, so the row's update stays as small as the edit.
+    if (value.toString() == data(index, Qt::EditRole).toString())
+        return true;
+    bool written = false;
+    runAction([&] { written = QIdentityProxyModel::setData(index, value, role); });
+    return written;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags result = QIdentityProxyModel::flags(index);
+    const GridColumn *column = columnAt(index.column());
+    if (!m_editingEnabled || !column || !column->editable)
+        result &= ~Qt::ItemIsEditable;
+    return result;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (const GridColumn *column = columnAt(section)) {
+            if (role == Qt::DisplayRole)
+                return column->caption;
+            if (role == Qt::TextAlignmentRole)
+                return int(column->captionAlignment);
+        }
+    }
+    return QIdentityProxyModel::headerData(section, orientation, role);
+}

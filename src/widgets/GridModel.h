@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Dataset.h" // before DatasetModel.h, whose inline dataset() needs the whole class
+#include "DatasetModel.h"
+#include "GridColumn.h"
+
+#include <QIdentityProxyModel>
+
+// A dataset as a grid shows it: the column definitions' captions, formats and
+// editable cells over the dataset's fields, and the shared row colours.
+// Writes go to the dataset through the action runner, so an error is shown
+// and never leaves the model.
+class GridModel : public QIdentityProxyModel
+{
+    Q_OBJECT
+public:
+    // Data role carrying a cell's CellInput as int.
+    static constexpr int InputRole = Qt::UserRole + 1;
+
+    explicit GridModel(Dataset *dataset, QObject *parent = nullptr);
+
+    Dataset *dataset() const { return m_source.dataset(); }
+
+    void setColumns(const QVector<GridColumn> &columns);
+    const QVector<GridColumn> &columns() const { return m_columns; }
+    // The definition shown in a model column; null for a field without one.
+    const GridColumn *columnAt(int modelColumn) const;
+    GridColumn *columnFor(const QString &field);
+    // The model column of a field; -1 when it is not shown or the dataset is closed.
+    int modelColumnOf(const QString &field) const;
+
+    void setEditingEnabled(bool on) { m_editingEnabled = on; }
+    bool editingEnabled() const { return m_editingEnabled; }
+    bool hasEditableColumn() const;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Posting and cancelling a row is the grid's business, not the item views'.
+    bool submit() override { return true; }
+    void revert() override {}
+
+private:
+    void mapColumns();
+
+    DatasetModel m_source;
+    QVector<GridColumn> m_columns;
+    QVector<int> m_definitionOfColumn; // model column -> index into m_columns, -1 without one
+    bool m_editingEnabled = true;
+};

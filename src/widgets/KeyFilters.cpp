@@ -1,0 +1,49 @@
+#include "KeyFilters.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+bool isTypedCharacter(const QKeyEvent &event)
+{
+    const auto commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return !event.text().isEmpty() && event.text().at(0).isPrint() && !(event.modifiers() & commandModifiers);
+}
+
+bool isMoneyCharacter(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',');
+}
+
+} // namespace
+
+void MoneyKeyFilter::install(QLineEdit *edit)
+{
+    edit->installEventFilter(new MoneyKeyFilter(edit));
+}
+
+bool MoneyKeyFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto &key = static_cast<const QKeyEvent &>(*event);
+    if (!isTypedCharacter(key))
+        return false;
+    for (QChar c : key.text())
+        if (!isMoneyCharacter(c))
+            return true;
+    return false;
+}
+
+QValidator::State DecimalCommaValidator::validate(QString &input, int &) const
+{
+    int commas = 0;
+    for (QChar c : input) {
+        if (c == QLatin1Char(','))
+            ++commas;
+        else if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return Invalid;
+    }
+    return commas <= 1 ? Acceptable : Invalid;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QValidator>
+
+class QLineEdit;
+
+// Money boxes: a typed character passes only when it is a digit 0-9 or the
+// decimal comma (Backspace, navigation keys, Delete, Tab, Enter and shortcuts
+// are not characters and keep working).
+class MoneyKeyFilter : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Installs a filter owned by the edit box.
+    static void install(QLineEdit *edit);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// Number cells (trips of a day): digits and at most one decimal comma.
+class DecimalCommaValidator : public QValidator
+{
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override;
+};

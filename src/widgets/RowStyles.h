@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
+
+// The two shared row styles the grids paint alternating rows with.
+namespace RowStyles {
+
+inline QColor cxEVEN() { return QColor(192, 220, 192); }
+
+// The system's inactive-caption colour. Qt's palette carries no caption colours;
+// the inactive window colour is the system colour of an unfocused window's frame,
+// the nearest there is, and unlike the highlight colours it is not mistaken for
+// a selection and keeps the cell text readable.
+inline QColor cxODD() { return QApplication::palette().color(QPalette::Inactive, QPalette::Window); }
+
+// Rows count from 0, so the first row is an even one.
+inline QColor forRow(int row) { return row % 2 == 0 ? cxEVEN() : cxODD(); }
+
+} // namespace RowStyles
