@@ -172,7 +172,10 @@ void DataGrid::applyColumnLayout()
 void DataGrid::updateTabNavigation()
 {
     // Tab moves between editable cells; a grid without any lets Tab leave it.
-    setTabKeyNavigation(m_model && m_model->hasEditableColumn());
+    bool editable = false;
+    for (const GridColumn &column : m_columns)
+        editable = editable || (column.editable && column.visible);
+    setTabKeyNavigation(m_editingEnabled && editable);
 }
 
 int DataGrid::firstVisibleColumn() const

@@ -52,6 +52,8 @@ public:
     // Runs before a cell editor opens; may end the edit with a silent abort.
     void setBeforeEdit(std::function<void()> hook) { m_beforeEdit = std::move(hook); }
 
+    bool hasOpenEditor() const { return state() == EditingState; }
+
     // Commits an open cell editor and posts the row's pending edit, showing any
     // error; false when something could not be written (the edit then stays).
     bool postPendingEdit();

@@ -9,12 +9,12 @@ enum class CellInput { Text, DecimalComma };
 // One column of a DataGrid, bound to a dataset field by name.
 struct GridColumn
 {
-    QString caption;
-    QString field;
+    QString caption{};
+    QString field{};
     int width = 64;
     bool editable = false;
     Qt::Alignment captionAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    QString displayFormat; // number format of the cells; empty: the field's own display text
+    QString displayFormat{}; // number format of the cells; empty: the field's own display text
     CellInput input = CellInput::Text;
     bool visible = true;
 };

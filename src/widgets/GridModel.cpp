@@ -77,16 +77,6 @@ int GridModel::modelColumnOf(const QString &field) const
     return -1;
 }
 
-bool GridModel::hasEditableColumn() const
-{
-    if (!m_editingEnabled)
-        return false;
-    for (const GridColumn &column : m_columns)
-        if (column.editable && column.visible)
-            return true;
-    return false;
-}
-
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())

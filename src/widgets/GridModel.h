@@ -31,7 +31,6 @@ public:
 
     void setEditingEnabled(bool on) { m_editingEnabled = on; }
     bool editingEnabled() const { return m_editingEnabled; }
-    bool hasEditableColumn() const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
