@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -29,6 +30,7 @@ private slots:
     void gateOpensOnlyForEvet();
 
     void messageBoxesHaveTheirCaptionsIconsAndButtons();
+    void scriptedScreensGoToTheTestsHandler();
 
 private:
     ScriptedDialogs *m_dialogs = nullptr;
@@ -163,6 +165,23 @@ void TestActionRunner::messageBoxesHaveTheirCaptionsIconsAndButtons()
     QVERIFY(seen);
     QCOMPARE(seen->caption, QString("Tavrelo"));
     QCOMPARE(seen->icon, QMessageBox::Critical);
+}
+
+void TestActionRunner::scriptedScreensGoToTheTestsHandler()
+{
+    QDialog screen;
+    screen.setObjectName("TAracKayit");
+    bool shownToHandler = false;
+    m_dialogs->onExec([&](QDialog *opened) {
+        shownToHandler = opened == &screen && opened->isVisible();
+        return int(QDialog::Accepted);
+    });
+    QCOMPARE(Dialogs::instance().exec(&screen), int(QDialog::Accepted));
+    QVERIFY(shownToHandler);
+    QVERIFY(!screen.isVisible());
+    // With no handler left the screen is only recorded.
+    QCOMPARE(Dialogs::instance().exec(&screen), int(QDialog::Rejected));
+    QCOMPARE(m_dialogs->screens(), (QStringList{"TAracKayit", "TAracKayit"}));
 }
 
 QTEST_MAIN(TestActionRunner)
