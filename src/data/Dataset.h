@@ -171,6 +171,7 @@ signals:
     void currentRowChanged(int row);
     void stateChanged(Dataset::State state);
     void controlsEnabled();             // enableControls() ended a walk
+    void valuesChanged();               // values of any row may show differently
 
 private:
     struct PendingPost;

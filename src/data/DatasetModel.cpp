@@ -13,10 +13,12 @@ DatasetModel::DatasetModel(Dataset *dataset, QObject *parent)
         if (row >= 0 && !m_dataset->controlsDisabled())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
-    connect(dataset, &Dataset::controlsEnabled, this, [this] {
+    auto allChanged = [this] {
         if (rowCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    });
+    };
+    connect(dataset, &Dataset::controlsEnabled, this, allChanged);
+    connect(dataset, &Dataset::valuesChanged, this, allChanged);
     connect(dataset, &Dataset::rowInserted, this, [this](int row) {
         beginInsertRows({}, row, row);
         endInsertRows();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Dataset.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
-
-class Dataset;
 
 // A grid's view of a dataset: one column per field, rows as the dataset's visible rows.
 // Edits go through the dataset (edit on first change, post when the row is left).
