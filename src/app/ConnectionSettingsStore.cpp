@@ -1,0 +1,127 @@
+#include "ConnectionSettingsStore.h"
+
+#include "Crypt.h"
+#include "Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace ConnectionSettingsStore {
+
+namespace {
+
+const QString EmbeddedText = QStringLiteral("SQLite");
+const QString PostgreSqlText = QStringLiteral("PostgreSQL");
+const QString SqlServerText = QStringLiteral("SQLServer");
+
+QString unscrambled(const QSettings &settings, const QString &key)
+{
+    try {
+        return TCrypt::Desencripta(settings.value(key).toString());
+    } catch (const ConversionError &) {
+        // The value itself stays out of the message: it may be the scrambled password.
+        throw AppError(QStringLiteral("Sunucu ayarlarındaki \"%1\" değeri okunamadı; veritabanına bağlanılmadı.\n"
+                                      "Lütfen \"Sunucu\" ekranından ayarları yeniden kaydediniz.")
+                           .arg(key));
+    }
+}
+
+DatabaseKind kindFromText(const QString &text)
+{
+    if (text == EmbeddedText)
+        return DatabaseKind::Embedded;
+    if (text == PostgreSqlText)
+        return DatabaseKind::PostgreSql;
+    if (text == SqlServerText)
+        return DatabaseKind::SqlServer;
+    throw AppError(QStringLiteral("Sunucu ayarlarındaki \"%1\" değeri tanınmıyor: %2.\n"
+                                  "Lütfen \"Sunucu\" ekranından ayarları yeniden kaydediniz.")
+                       .arg(KindKey, text));
+}
+
+#ifndef Q_OS_WIN
+// QSettings replaces the file through a temporary copy that keeps the permissions of the
+// file it replaces, so a file created owner-only stays owner-only.
+void createOwnerOnly(const QString &fileName)
+{
+    QDir().mkpath(QFileInfo(fileName).path());
+    QFile file(fileName);
+    if (!file.exists() && file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        file.close();
+}
+
+void restrictToOwner(const QString &fileName)
+{
+    if (!QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw AppError(QStringLiteral("Ayar dosyasının izinleri ayarlanamadı: %1").arg(fileName));
+}
+#endif
+
+} // namespace
+
+QString kindText(DatabaseKind kind)
+{
+    switch (kind) {
+    case DatabaseKind::Embedded: return EmbeddedText;
+    case DatabaseKind::PostgreSql: return PostgreSqlText;
+    case DatabaseKind::SqlServer: return SqlServerText;
+    }
+    return EmbeddedText;
+}
+
+StoredServerSettings read()
+{
+    const QSettings settings(Organisation, Application);
+    StoredServerSettings values;
+    values.server = unscrambled(settings, ServerKey);
+    values.user = unscrambled(settings, UserKey);
+    values.password = unscrambled(settings, PasswordKey);
+    values.database = unscrambled(settings, DatabaseKey);
+    const QString kind = unscrambled(settings, KindKey);
+    if (!kind.isEmpty())
+        values.kind = kindFromText(kind);
+    else
+        // Settings written before the kind was stored named an SQL Server.
+        values.kind = values.server.isEmpty() ? DatabaseKind::Embedded : DatabaseKind::SqlServer;
+    return values;
+}
+
+void write(const StoredServerSettings &values)
+{
+    QSettings settings(Organisation, Application);
+#ifndef Q_OS_WIN
+    createOwnerOnly(settings.fileName());
+#endif
+    settings.setValue(ServerKey, TCrypt::Encripta(values.server));
+    settings.setValue(UserKey, TCrypt::Encripta(values.user));
+    settings.setValue(PasswordKey, TCrypt::Encripta(values.password));
+    settings.setValue(DatabaseKey, TCrypt::Encripta(values.database));
+    settings.setValue(KindKey, TCrypt::Encripta(kindText(values.kind)));
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw AppError(QStringLiteral("Sunucu ayarları kaydedilemedi: %1").arg(settings.fileName()));
+#ifndef Q_OS_WIN
+    restrictToOwner(settings.fileName());
+#endif
+}
+
+ConnectionSettings toConnectionSettings(const StoredServerSettings &values)
+{
+    ConnectionSettings settings;
+    settings.kind = values.kind;
+    if (values.kind == DatabaseKind::Embedded) {
+        if (!values.database.isEmpty())
+            settings.filePath = QFileInfo(ConnectionSettings::defaultEmbeddedPath()).dir().filePath(values.database);
+        return settings;
+    }
+    settings.setHostText(values.server);
+    settings.user = values.user;
+    settings.password = values.password;
+    if (!values.database.isEmpty())
+        settings.database = values.database;
+    return settings;
+}
+
+} // namespace ConnectionSettingsStore

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QString>
+
+// The server settings as the "Sunucu" screen stores them.
+struct StoredServerSettings
+{
+    DatabaseKind kind = DatabaseKind::Embedded;
+    QString server;     // "host" or "host:port"
+    QString user;
+    QString password;
+    QString database;   // server kinds: the database name; embedded: the database file
+};
+
+// The per-user settings (organisation "Norvexa", application "Tavrelo") holding the
+// connection the login opens. Every value is kept scrambled with TCrypt.
+namespace ConnectionSettingsStore {
+
+inline const QString Organisation = QStringLiteral("Norvexa");
+inline const QString Application = QStringLiteral("Tavrelo");
+
+inline const QString ServerKey = QStringLiteral("Sunucu Adı");
+inline const QString UserKey = QStringLiteral("Kullanıcı Adı");
+inline const QString PasswordKey = QStringLiteral("Şifre");
+inline const QString DatabaseKey = QStringLiteral("Data");
+inline const QString KindKey = QStringLiteral("Sürücü");
+
+// Nothing stored gives the embedded database in the user's data folder. Throws AppError
+// naming the setting when a stored value does not unscramble or names no known kind.
+StoredServerSettings read();
+
+// Writes the four values, then the kind; the settings file is readable by its owner only.
+// Throws AppError when the settings cannot be written.
+void write(const StoredServerSettings &values);
+
+// What the connection is opened with: the database defaults to "TOLVAN" on a server; an
+// embedded database file named without a folder lies in the user's data folder.
+ConnectionSettings toConnectionSettings(const StoredServerSettings &values);
+
+inline ConnectionSettings load() { return toConnectionSettings(read()); }
+
+// The stored text of each kind.
+QString kindText(DatabaseKind kind);
+
+} // namespace ConnectionSettingsStore

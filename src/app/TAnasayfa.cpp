@@ -1,0 +1,193 @@
+#include "TAnasayfa.h"
+
+#include "ActionRunner.h"
+#include "Dialogs.h"
+#include "ModalScreen.h"
+#include "PermissionGate.h"
+#include "TDM.h"
+#include "THakkinda.h"
+#include "TurkishFormat.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+QVector<TAnasayfa::Launcher> TAnasayfa::launchers()
+{
+    // The timesheet, voucher, vehicle, firm, exchange-rate and user-account screens are
+    // added here as they become part of the program; until then their buttons stay disabled.
+    return {
+        {QStringLiteral("spd_Puantaj"), QStringLiteral("Puantaj"), QStringLiteral("Puantaj"),
+         QStringLiteral("puantaj"), QStringLiteral("KPuantajListe"), false, true, {}},
+        {QStringLiteral("spd_FisKayit"), QStringLiteral("Fiş Kayıt"), QStringLiteral("Araç Gider Fişi Kayıt"),
+         QStringLiteral("fis_kayit"), QStringLiteral("KNakitGirisCikisListe"), true, true, {}},
+        {QStringLiteral("spd_Araclar"), QStringLiteral("Araçlar"), QStringLiteral("Araç Kayıtları"),
+         QStringLiteral("araclar"), QStringLiteral("KAracListesi"), true, true, {}},
+        {QStringLiteral("spd_Firmalar"), QStringLiteral("Firmalar"), QStringLiteral("Firma Kayıtları"),
+         QStringLiteral("firmalar"), QStringLiteral("KFirmaListesi"), true, true, {}},
+        {QStringLiteral("spd_Raporlar"), QStringLiteral("Döviz Kurları"), QStringLiteral("Puantaj Raporlar"),
+         QStringLiteral("doviz"), QString(), false, true, {}},
+        {QStringLiteral("spd_Istatistik"), QStringLiteral("İstatistik"), QStringLiteral("İstatistikler"),
+         QStringLiteral("istatistik"), QString(), true, false, {}},
+        {QStringLiteral("spd_Tanimlamalar"), QStringLiteral("Tanımlama"), QStringLiteral("Tanımlamalar"),
+         QStringLiteral("tanimlama"), QString(), true, false, {}},
+        {QStringLiteral("spd_Ayarlar"), QStringLiteral("Ayarlar"), QStringLiteral("Ayarlar"),
+         QStringLiteral("ayarlar"), QStringLiteral("KAyarlar"), true, true, {}},
+        {QStringLiteral("spd_Hakkinda"), QStringLiteral("Hakkında"), QStringLiteral("Prgram Hakkında."),
+         QStringLiteral("hakkinda"), QString(), false, true, [](QWidget *opener) { openModal<THakkinda>(opener); }},
+    };
+}
+
+TAnasayfa::TAnasayfa(QWidget *parent) : QMainWindow(parent), m_launchers(launchers())
+{
+    setObjectName(QStringLiteral("Anasayfa"));
+    setWindowTitle(QStringLiteral("Anasayfa"));
+    setMenuWidget(buildMenu());
+    setCentralWidget(buildBackground());
+    setStatusBar(buildStatusBar());
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TAnasayfa::Timer1Timer);
+    Timer1->start();
+}
+
+QWidget *TAnasayfa::buildMenu()
+{
+    Panel_MENU = new QWidget(this);
+    Panel_MENU->setObjectName(QStringLiteral("Panel_MENU"));
+    Panel_MENU->setAttribute(Qt::WA_StyledBackground);
+    Panel_MENU->setFixedHeight(MenuHeight);
+    Panel_MENU->installEventFilter(this);
+
+    Image3 = new QLabel(Panel_MENU);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
+    Image3->adjustSize();
+
+    for (const Launcher &launcher : std::as_const(m_launchers)) {
+        auto *button = new QToolButton(Panel_MENU);
+        button->setObjectName(launcher.name);
+        button->setText(launcher.caption);
+        button->setToolTip(launcher.tooltip);
+        button->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(launcher.icon)));
+        button->setIconSize(QSize(32, 32));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
+        if (launcher.hasAction) {
+            button->setEnabled(bool(launcher.open));
+            connect(button, &QToolButton::clicked, this, [this, &launcher] { launch(launcher); });
+        }
+        m_buttons << button;
+    }
+    return Panel_MENU;
+}
+
+QWidget *TAnasayfa::buildBackground()
+{
+    auto *Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/icons/arkaplan.png")));
+    Image1->setScaledContents(true);
+    Image1->setMinimumSize(1, 1);
+    auto *Image2 = new QLabel(Image1);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setPixmap(QPixmap(QStringLiteral(":/icons/amblem.png")));
+    Image2->adjustSize();
+    Image2->move(24, 24);
+    return Image1;
+}
+
+QStatusBar *TAnasayfa::buildStatusBar()
+{
+    statDURUM_CUBUGU = new QStatusBar(this);
+    statDURUM_CUBUGU->setObjectName(QStringLiteral("statDURUM_CUBUGU"));
+    statDURUM_CUBUGU->setSizeGripEnabled(false);
+    const int widths[] = {230, 200, 200, 200, 200};
+    for (int i = 0; i < 5; ++i) {
+        auto *panel = new QLabel(statDURUM_CUBUGU);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        statDURUM_CUBUGU->addWidget(panel);
+        m_panels << panel;
+    }
+    m_panels[0]->setText(Title);
+    return statDURUM_CUBUGU;
+}
+
+void TAnasayfa::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TAnasayfa::FormShow()
+{
+    const bool firmaUser = DM->KTuru == FirmaUserType;
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setVisible(!(firmaUser && m_launchers[i].hiddenForFirma));
+    FormResize();
+}
+
+bool TAnasayfa::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Panel_MENU && event->type() == QEvent::Resize)
+        FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TAnasayfa::FormResize()
+{
+    // Every button gets a ninth of the panel, hidden ones included; visible ones sit side by side.
+    const int width = Panel_MENU->width() / ButtonCount;
+    int left = 0;
+    for (QToolButton *button : std::as_const(m_buttons)) {
+        button->setGeometry(left, 0, width, MenuHeight);
+        if (!button->isHidden())
+            left += width;
+    }
+    Image3->move(Panel_MENU->width() - Image3->width() - 8, (MenuHeight - Image3->height()) / 2);
+    Image3->lower();
+}
+
+void TAnasayfa::Timer1Timer()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_panels[1]->setText(TurkishFormat::shortDate(now.date()) + QLatin1Char(' ') + TurkishFormat::longTime(now.time()));
+    m_panels[3]->setText(LastUpdatePrefix + TurkishFormat::shortDate(now.date()));
+}
+
+void TAnasayfa::launch(const Launcher &launcher)
+{
+    runAction([&] {
+        if (!launcher.flag.isEmpty())
+            requirePermission(DM->flag(launcher.flag));
+        launcher.open(this);
+    });
+}
+
+void TAnasayfa::closeEvent(QCloseEvent *event)
+{
+    // Once confirmed, closing again (as the program ends) asks nothing.
+    if (m_exitConfirmed) {
+        event->accept();
+        return;
+    }
+    if (!Dialogs::instance().question(QStringLiteral("Program Çıkışı"),
+                                      QStringLiteral("UYARI : Program Terk edilecek !\nOnaylıyor musunuz?"),
+                                      Dialogs::Icon::Question, Dialogs::Modality::System)) {
+        event->ignore();
+        return;
+    }
+    m_exitConfirmed = true;
+    event->accept();
+    emit programTerkOnaylandi();
+}

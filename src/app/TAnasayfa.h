@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QVector>
+
+#include <functional>
+
+class QLabel;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+
+// The main window: a launcher of nine buttons over a background picture, and a status
+// bar with a clock. Closing it asks first; a confirmed close ends the program.
+class TAnasayfa : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static inline const QString Title = QStringLiteral("TOLVAN Turizm Müşteri Puantaj Portalı");
+    static inline const QString LastUpdatePrefix = QStringLiteral("Son Güncelleme");
+    static inline const QString FirmaUserType = QStringLiteral("Firma");
+    static constexpr int ButtonCount = 9;
+    static constexpr int MenuHeight = 89;
+
+    explicit TAnasayfa(QWidget *parent = nullptr);
+
+signals:
+    // The user confirmed leaving the program.
+    void programTerkOnaylandi();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // One launcher button. A button whose screen is not part of the program yet is disabled.
+    struct Launcher
+    {
+        QString name;
+        QString caption;
+        QString tooltip;
+        QString icon;
+        QString flag;                               // empty: no permission gate
+        bool hiddenForFirma = false;
+        bool hasAction = true;                      // false: the button does nothing
+        std::function<void(QWidget *)> open;        // the screen it opens
+    };
+    static QVector<Launcher> launchers();
+
+    void FormShow();
+    void FormResize();
+    void Timer1Timer();
+    void launch(const Launcher &launcher);
+    QWidget *buildMenu();
+    QWidget *buildBackground();
+    QStatusBar *buildStatusBar();
+
+    QVector<Launcher> m_launchers;
+    QWidget *Panel_MENU;
+    QVector<QToolButton *> m_buttons;
+    QLabel *Image3;
+    QStatusBar *statDURUM_CUBUGU;
+    QVector<QLabel *> m_panels;
+    QTimer *Timer1;
+    bool m_exitConfirmed = false;
+};

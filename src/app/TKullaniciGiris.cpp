@@ -1,0 +1,278 @@
+#include "TKullaniciGiris.h"
+
+#include "ActionRunner.h"
+#include "ClickableLabel.h"
+#include "DatabaseSetup.h"
+#include "Dialogs.h"
+#include "FirstAccount.h"
+#include "ModalScreen.h"
+#include "PasswordHash.h"
+#include "Permissions.h"
+#include "TDM.h"
+#include "TSunucu.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *passwordBox(const QString &name, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setEchoMode(QLineEdit::Password);
+    box->setMaxLength(TKullaniciGiris::PasswordLength);
+    return box;
+}
+
+QLineEdit *textBox(const QString &name, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *result = new QPushButton(caption, parent);
+    result->setObjectName(name);
+    result->setAutoDefault(false);
+    return result;
+}
+
+} // namespace
+
+TKullaniciGiris::TKullaniciGiris(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("KullaniciGiris"));
+    setWindowTitle(QStringLiteral("Kullanıcı Girişi"));
+
+    pnlSAYFALAR = new QStackedWidget(this);
+    pnlSAYFALAR->setObjectName(QStringLiteral("pnlSAYFALAR"));
+
+    // Login page. A plain window has no default button, so Enter in a box does not log in.
+    pnlGIRIS = new QWidget(pnlSAYFALAR);
+    pnlGIRIS->setObjectName(QStringLiteral("pnlGIRIS"));
+    editKULLANICI_ADI = textBox(QStringLiteral("editKULLANICI_ADI"), pnlGIRIS);
+    edtSIFRE = passwordBox(QStringLiteral("edtSIFRE"), pnlGIRIS);
+    auto *loginForm = new QFormLayout(pnlGIRIS);
+    loginForm->addRow(QStringLiteral("Kullanıcı : "), editKULLANICI_ADI);
+    loginForm->addRow(QStringLiteral("Şifre :     "), edtSIFRE);
+    pnlSAYFALAR->addWidget(pnlGIRIS);
+
+    // First-account page.
+    pnlILK_HESAP = new QWidget(pnlSAYFALAR);
+    pnlILK_HESAP->setObjectName(QStringLiteral("pnlILK_HESAP"));
+    auto *heading = new QLabel(QStringLiteral("İlk Kullanıcı Hesabı"), pnlILK_HESAP);
+    heading->setObjectName(QStringLiteral("lblILK_HESAP"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    auto *explanation = new QLabel(QStringLiteral("Veritabanında henüz kullanıcı yok. Programı kullanmaya "
+                                                  "başlamak için ilk kullanıcı hesabını oluşturunuz."),
+                                   pnlILK_HESAP);
+    explanation->setObjectName(QStringLiteral("lblILK_HESAP_ACIKLAMA"));
+    explanation->setWordWrap(true);
+    edtYENI_KULLANICI_ADI = textBox(QStringLiteral("edtYENI_KULLANICI_ADI"), pnlILK_HESAP);
+    edtGORUNEN_AD = textBox(QStringLiteral("edtGORUNEN_AD"), pnlILK_HESAP);
+    edtYENI_SIFRE = passwordBox(QStringLiteral("edtYENI_SIFRE"), pnlILK_HESAP);
+    edtYENI_SIFRE_TEKRAR = passwordBox(QStringLiteral("edtYENI_SIFRE_TEKRAR"), pnlILK_HESAP);
+    chkORNEK_VERI = new QCheckBox(QStringLiteral("Örnek verilerle başla"), pnlILK_HESAP);
+    chkORNEK_VERI->setObjectName(QStringLiteral("chkORNEK_VERI"));
+    btnHESAP_OLUSTUR = button(QStringLiteral("btnHESAP_OLUSTUR"), QStringLiteral("Hesabı Oluştur"), pnlILK_HESAP);
+    auto *accountForm = new QFormLayout;
+    accountForm->addRow(QStringLiteral("Kullanıcı Adı : "), edtYENI_KULLANICI_ADI);
+    accountForm->addRow(QStringLiteral("Görünen Ad : "), edtGORUNEN_AD);
+    accountForm->addRow(QStringLiteral("Şifre : "), edtYENI_SIFRE);
+    accountForm->addRow(QStringLiteral("Şifre (Tekrar) : "), edtYENI_SIFRE_TEKRAR);
+    accountForm->addRow(QString(), chkORNEK_VERI);
+    auto *accountLayout = new QVBoxLayout(pnlILK_HESAP);
+    accountLayout->addWidget(heading);
+    accountLayout->addWidget(explanation);
+    accountLayout->addLayout(accountForm);
+    accountLayout->addWidget(btnHESAP_OLUSTUR);
+    pnlSAYFALAR->addWidget(pnlILK_HESAP);
+
+    Label1 = new ClickableLabel(QStringLiteral("Sunucu"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    SpeedButton1 = button(QStringLiteral("SpeedButton1"), QStringLiteral("Kapat"), this);
+    SPED_BTN_1 = button(QStringLiteral("SPED_BTN_1"), QStringLiteral("Giriş"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Label1);
+    buttons->addStretch();
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SPED_BTN_1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pnlSAYFALAR);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    showAccountPage(false);
+
+    connect(SPED_BTN_1, &QPushButton::clicked, this, &TKullaniciGiris::SPED_BTN_1Click);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TKullaniciGiris::SpeedButton1Click);
+    connect(Label1, &ClickableLabel::clicked, this, &TKullaniciGiris::Label1Click);
+    connect(btnHESAP_OLUSTUR, &QPushButton::clicked, this, &TKullaniciGiris::btnHESAP_OLUSTURClick);
+}
+
+void TKullaniciGiris::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TKullaniciGiris::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+void TKullaniciGiris::FormShow()
+{
+    editKULLANICI_ADI->setFocus();
+    // Queued so the window is painted before a server is reached.
+    QMetaObject::invokeMethod(this, [this] { runAction([this] { checkDatabase(); }); }, Qt::QueuedConnection);
+}
+
+void TKullaniciGiris::SPED_BTN_1Click()
+{
+    runAction([this] { login(); });
+}
+
+void TKullaniciGiris::SpeedButton1Click()
+{
+    close();
+}
+
+void TKullaniciGiris::Label1Click()
+{
+    if (openModal<TSunucu>(this) == QDialog::Accepted)
+        runAction([this] { checkDatabase(); });
+}
+
+void TKullaniciGiris::btnHESAP_OLUSTURClick()
+{
+    runAction([this] { createFirstAccount(); });
+}
+
+void TKullaniciGiris::checkDatabase()
+{
+    DatabaseSetup::openConfiguredDatabase(*DM);
+    showAccountPage(!DatabaseSetup::hasAccounts(*DM));
+}
+
+void TKullaniciGiris::showAccountPage(bool firstAccount)
+{
+    QWidget *page = firstAccount ? pnlILK_HESAP : pnlGIRIS;
+    // Only the page shown counts for the window's size.
+    for (QWidget *each : {pnlGIRIS, pnlILK_HESAP})
+        each->setSizePolicy(each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                            each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    pnlSAYFALAR->setCurrentWidget(page);
+    SPED_BTN_1->setVisible(!firstAccount);
+    (firstAccount ? edtYENI_KULLANICI_ADI : editKULLANICI_ADI)->setFocus();
+}
+
+void TKullaniciGiris::login()
+{
+    DatabaseSetup::openConfiguredDatabase(*DM);
+    if (!DatabaseSetup::hasAccounts(*DM)) {
+        showAccountPage(true);
+        return;
+    }
+    const QString password = edtSIFRE->text();
+    const QString name = editKULLANICI_ADI->text();
+    if (password.isEmpty() || name.isEmpty())
+        return;
+    if (!findUser(name, password)) {
+        Dialogs::instance().message(WrongCredentialsMessage);
+        return;
+    }
+    const LoggedInUser user = readUser();
+    DM->KKullanci = user.loginName;
+    DM->KGorunenAd = user.displayName;
+    DM->KKunllaniciNo = user.userNo;
+    DM->KTuru = user.type;
+    for (const QString &flag : Permissions::flagNames())
+        DM->setFlag(flag, user.flags.value(flag));
+    emit girisYapildi();
+    hide();
+}
+
+bool TKullaniciGiris::findUser(const QString &name, const QString &password)
+{
+    Dataset &users = *DM->KullanicilarDB;
+    users.close();
+    users.setSql({QStringLiteral(" SELECT * FROM KULLANICILAR WHERE "), QStringLiteral(" KULLANICI_ADI=:KULLANICI_ADI"),
+                  QStringLiteral(" ORDER BY KIMLIK")});
+    users.setParam(QStringLiteral("KULLANICI_ADI"), name);
+    users.open();
+    for (users.first(); !users.eof(); users.next()) {
+        const QString stored = users.asString(QStringLiteral("SIFRE"));
+        if (PasswordHash::isHash(stored)) {
+            if (PasswordHash::verify(stored, password))
+                return true;
+        } else if (stored == password) {
+            // A password another tool wrote in clear is replaced by its hash at once.
+            users.edit();
+            users.setString(QStringLiteral("SIFRE"), PasswordHash::hash(password));
+            users.post();
+            return true;
+        }
+    }
+    return false;
+}
+
+TKullaniciGiris::LoggedInUser TKullaniciGiris::readUser()
+{
+    const Dataset &users = *DM->KullanicilarDB;
+    LoggedInUser user{users.asString(QStringLiteral("KULLANICI_ADI")), users.asString(QStringLiteral("GORUNEN_AD")),
+                      users.asString(QStringLiteral("KIMLIK")), users.asString(QStringLiteral("TURU")), {}};
+
+    Dataset &permissions = *DM->KullaniciYetkileriDB;
+    permissions.close();
+    permissions.setSql({QStringLiteral(" SELECT * FROM KullaniciYetkileri  "),
+                        QStringLiteral(" WHERE KullaniciNo=:KullaniciNo")});
+    permissions.setParam(QStringLiteral("KullaniciNo"), user.userNo);
+    permissions.open();
+    // Without a permission row every flag stays empty, so every gate refuses.
+    if (!permissions.isEmpty())
+        for (const QString &flag : Permissions::flagNames())
+            user.flags.insert(flag, permissions.asString(flag));
+    return user;
+}
+
+void TKullaniciGiris::createFirstAccount()
+{
+    DatabaseSetup::openConfiguredDatabase(*DM);
+    if (DatabaseSetup::hasAccounts(*DM)) {
+        Dialogs::instance().message(AccountExistsMessage);
+        showAccountPage(false);
+        return;
+    }
+    const NewAccount account{edtYENI_KULLANICI_ADI->text(), edtGORUNEN_AD->text(), edtYENI_SIFRE->text(),
+                             chkORNEK_VERI->isChecked()};
+    if (account.loginName.isEmpty() || account.displayName.isEmpty() || account.password.isEmpty()) {
+        Dialogs::instance().message(MissingFieldsMessage);
+        return;
+    }
+    if (account.password != edtYENI_SIFRE_TEKRAR->text()) {
+        Dialogs::instance().message(PasswordMismatchMessage);
+        return;
+    }
+    FirstAccount::create(*DM, account);
+    for (QLineEdit *box : {edtYENI_KULLANICI_ADI, edtGORUNEN_AD, edtYENI_SIFRE, edtYENI_SIFRE_TEKRAR})
+        box->clear();
+    editKULLANICI_ADI->setText(account.loginName);
+    edtSIFRE->setText(account.password);
+    showAccountPage(false);
+    login();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+class ClickableLabel;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+// The login window: the program's first window, whose closing ends the program. It opens
+// the configured database, checks the typed user and fills the current user of DM. On a
+// database without users it offers to create the first account instead.
+class TKullaniciGiris : public QWidget
+{
+    Q_OBJECT
+public:
+    static inline const QString WrongCredentialsMessage = QStringLiteral("Lütfen Bilgilerinizi Kontrol Ediniz.");
+    static inline const QString MissingFieldsMessage = QStringLiteral("Lütfen tüm alanları doldurunuz.");
+    static inline const QString PasswordMismatchMessage = QStringLiteral("Girdiğiniz şifreler aynı değil.");
+    static inline const QString AccountExistsMessage =
+        QStringLiteral("Bu veritabanında artık bir kullanıcı hesabı var. Lütfen giriş yapınız.");
+    static constexpr int PasswordLength = 12;
+
+    explicit TKullaniciGiris(QWidget *parent = nullptr);
+
+signals:
+    // A user logged in: the main window is to be shown; this window has hidden itself.
+    void girisYapildi();
+    // The window closed, which ends the program.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The typed user's row, flags loaded, ready to become DM's current user.
+    struct LoggedInUser
+    {
+        QString loginName, displayName, userNo, type;
+        QHash<QString, QString> flags;
+    };
+
+    void FormShow();
+    void SPED_BTN_1Click();
+    void SpeedButton1Click();
+    void Label1Click();
+    void btnHESAP_OLUSTURClick();
+
+    void checkDatabase();
+    void showAccountPage(bool firstAccount);
+    void login();
+    bool findUser(const QString &name, const QString &password);
+    LoggedInUser readUser();
+    void createFirstAccount();
+
+    QStackedWidget *pnlSAYFALAR;
+    QWidget *pnlGIRIS;
+    QLineEdit *editKULLANICI_ADI;
+    QLineEdit *edtSIFRE;
+    QPushButton *SpeedButton1;
+    QPushButton *SPED_BTN_1;
+    ClickableLabel *Label1;
+
+    QWidget *pnlILK_HESAP;
+    QLineEdit *edtYENI_KULLANICI_ADI;
+    QLineEdit *edtGORUNEN_AD;
+    QLineEdit *edtYENI_SIFRE;
+    QLineEdit *edtYENI_SIFRE_TEKRAR;
+    QCheckBox *chkORNEK_VERI;
+    QPushButton *btnHESAP_OLUSTUR;
+};
