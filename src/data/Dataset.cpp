@@ -14,6 +14,9 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 QString upper(const QString &name) { return name.toUpper(); }
@@ -288,49 +291,76 @@ void Dataset::readWithSqlite(void *rawHandle)
     resolveFields(columns, types);
 
     const int fieldCount = int(m_fields.size());
-    QVector<QVariant> row(fieldCount);
+    const FieldDef *fields = m_fields.constData();
+    const int *resultColumns = m_resultColumn.constData();
+    // Neighbouring rows mostly repeat a column's text (a month's firm and project, its
+    // approval stamp and date): when the bytes equal the previous row's, that row's value
+    // is taken again, which spares converting and parsing and shares the text's storage.
+    struct Previous
+    {
+        QByteArray text;
+        QVariant value;
+        bool known = false;
+    };
+    std::vector<Previous> previous(fieldCount);
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        QVector<QVariant> row;
+        row.reserve(fieldCount);
         for (int f = 0; f < fieldCount; ++f) {
-            const int c = m_resultColumn[f];
+            const int c = resultColumns[f];
             if (c < 0) {
-                row[f] = QVariant();
+                row.emplaceBack();
                 continue;
             }
-            const FieldDef &field = m_fields[f];
-            switch (sqlite3_column_type(statement, c)) {
+            const FieldDef &field = fields[f];
+            // One value handle per cell spares the statement lookup each column_* call makes;
+            // such an unprotected value only asks that no other thread uses the connection meanwhile,
+            // and a connection is only ever used by the thread that opened it.
+            sqlite3_value *cell = sqlite3_column_value(statement, c);
+            switch (sqlite3_value_type(cell)) {
             case SQLITE_NULL:
-                row[f] = QVariant();
+                row.emplaceBack();
                 break;
             case SQLITE_INTEGER:
                 if (field.type == FieldType::Float)
-                    row[f] = double(sqlite3_column_int64(statement, c));
+                    row.emplaceBack(double(sqlite3_value_int64(cell)));
                 else if (field.type == FieldType::Text)
-                    row[f] = QString::number(sqlite3_column_int64(statement, c));
+                    row.emplaceBack(QString::number(sqlite3_value_int64(cell)));
                 else
-                    row[f] = qint64(sqlite3_column_int64(statement, c));
+                    row.emplaceBack(qint64(sqlite3_value_int64(cell)));
                 break;
             case SQLITE_FLOAT:
                 if (field.type == FieldType::Text)
-                    row[f] = TurkishFormat::general(sqlite3_column_double(statement, c));
+                    row.emplaceBack(TurkishFormat::general(sqlite3_value_double(cell)));
                 else
-                    row[f] = sqlite3_column_double(statement, c);
+                    row.emplaceBack(sqlite3_value_double(cell));
                 break;
             default: {
-                const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
-                QString value = QString::fromUtf8(bytes, sqlite3_column_bytes(statement, c));
+                const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+                const int size = sqlite3_value_bytes(cell);
+                Previous &last = previous[f];
+                if (last.known && last.text.size() == size && std::memcmp(last.text.constData(), bytes, size) == 0) {
+                    row.emplaceBack(last.value);
+                    break;
+                }
+                const QString text = QString::fromUtf8(bytes, size);
                 if (field.type == FieldType::DateTime)
-                    row[f] = parseStoredDateTime(value);
+                    last.value = parseStoredDateTime(text);
                 else if (field.type == FieldType::Float || field.type == FieldType::Integer)
-                    row[f] = normalise(f, value);
+                    last.value = normalise(f, text);
                 else
-                    row[f] = field.fixedWidth ? trimRight(value) : value;
+                    last.value = field.fixedWidth ? trimRight(text) : text;
+                last.text.resize(size);
+                std::memcpy(last.text.data(), bytes, size);
+                last.known = true;
+                row.emplaceBack(last.value);
                 break;
             }
             }
         }
         recalculate(row);
-        m_rows << row;
+        m_rows << std::move(row);
     }
     if (rc != SQLITE_DONE)
         throw DatabaseError(sqliteError(handle));

@@ -4,6 +4,8 @@
 #include "Permissions.h"
 #include "TurkishFormat.h"
 
+#include <cmath>
+
 TDM *DM = nullptr;
 
 namespace {
@@ -81,6 +83,19 @@ QVector<FieldDef> permissionFields()
     }
     fields << FieldDef{QStringLiteral("KullaniciNo"), FieldType::Text, 50};
     return fields;
+}
+
+// A day cell read as Currency, as a double. A whole number of trips (what is normally entered)
+// converts to itself exactly, so it skips the conversion; any other value goes through it.
+double tripsOfDay(const Dataset &dataset, int day, const QVariant &cell)
+{
+    constexpr double exactLimit = 1e11; // below 2^53 / Currency::Scale: scaling and back stay exact
+    if (cell.typeId() == QMetaType::Double) {
+        const double trips = *static_cast<const double *>(cell.constData());
+        if (std::fabs(trips) < exactLimit && double(qint64(trips)) == trips)
+            return trips;
+    }
+    return dataset.asCurrency(day).toDouble();
 }
 
 } // namespace
@@ -176,9 +191,11 @@ void TDM::PuantajDBCalcFields(Dataset &dataset)
     double sum = 0;
     std::exception_ptr cellError;
     try {
-        for (int day : f.days)
-            if (!dataset.isNull(day))
-                sum += dataset.asCurrency(day).toDouble();
+        for (int day : f.days) {
+            const QVariant cell = dataset.value(day);
+            if (cell.isValid() && !cell.isNull()) // an invalid value is null; the first test is the cheap one
+                sum += tripsOfDay(dataset, day, cell);
+        }
     } catch (const ConversionError &) {
         cellError = std::current_exception(); // the totals still take the cells summed so far
     }

@@ -297,27 +297,40 @@ void SampleDataTest::timesheetTotalsMatchTheTable()
     puantaj.setParam(QStringLiteral("YIL"), year);
     puantaj.open();
     QCOMPARE(puantaj.rowCount(), size.projectsPerFirm * size.routesPerProject);
-    double trips = 0, firmTotal = 0, ownerTotal = 0;
-    for (puantaj.first(); !puantaj.eof(); puantaj.next()) {
-        trips += puantaj.asDouble(QStringLiteral("TOPLAM_TUR"));
-        firmTotal += puantaj.asDouble(QStringLiteral("FIRMA_TOPLAMI"));
-        ownerTotal += puantaj.asDouble(QStringLiteral("ARABACI_TOPLAMI"));
-    }
 
+    // The same rows summed by the database, row by row.
     QStringList cells;
     for (int day = 1; day <= 31; ++day)
         cells << QStringLiteral("COALESCE(G%1, 0)").arg(day);
     const QString dayTrips = QLatin1Char('(') + cells.join(QLatin1Char('+')) + QLatin1Char(')');
-    const QSqlRecord expected = rows(db,
-                                     QStringLiteral("SELECT SUM(%1), SUM(%1 * FIRMA_TUTAR), SUM(%1 * ARABACI_TUTAR) "
-                                                    "FROM tPuantaj WHERE FIRMA_KIMLIK = ? AND DONEM_AY = ? AND DONEM_YIL = ?")
-                                         .arg(dayTrips),
-                                     {firm, month, year})
-                                    .first();
-    QVERIFY(expected.value(0).toDouble() > 0);
-    QCOMPARE(qRound64(trips * 100), qRound64(expected.value(0).toDouble() * 100));
-    QCOMPARE(qRound64(firmTotal * 100), qRound64(expected.value(1).toDouble() * 100));
-    QCOMPARE(qRound64(ownerTotal * 100), qRound64(expected.value(2).toDouble() * 100));
+    QHash<qint64, QSqlRecord> expected;
+    for (const QSqlRecord &row : rows(db,
+                                      QStringLiteral("SELECT %1 AS TRIPS, %1 * FIRMA_TUTAR AS FIRM_TOTAL, "
+                                                     "%1 * ARABACI_TUTAR AS OWNER_TOTAL, tPuantaj.* FROM tPuantaj "
+                                                     "WHERE FIRMA_KIMLIK = ? AND DONEM_AY = ? AND DONEM_YIL = ?")
+                                          .arg(dayTrips),
+                                      {firm, month, year}))
+        expected.insert(row.value(QStringLiteral("PUANTAJ_KIMLIK")).toLongLong(), row);
+    QCOMPARE(expected.size(), puantaj.rowCount());
+
+    double allTrips = 0;
+    for (puantaj.first(); !puantaj.eof(); puantaj.next()) {
+        const QSqlRecord row = expected.value(puantaj.value(QStringLiteral("PUANTAJ_KIMLIK")).toLongLong());
+        QVERIFY(!row.isEmpty());
+        const auto cents = [](double value) { return qRound64(value * 100); };
+        QCOMPARE(cents(puantaj.asDouble(QStringLiteral("TOPLAM_TUR"))), cents(row.value(QStringLiteral("TRIPS")).toDouble()));
+        QCOMPARE(cents(puantaj.asDouble(QStringLiteral("FIRMA_TOPLAMI"))),
+                 cents(row.value(QStringLiteral("FIRM_TOTAL")).toDouble()));
+        QCOMPARE(cents(puantaj.asDouble(QStringLiteral("ARABACI_TOPLAMI"))),
+                 cents(row.value(QStringLiteral("OWNER_TOTAL")).toDouble()));
+        allTrips += puantaj.asDouble(QStringLiteral("TOPLAM_TUR"));
+        // Texts and dates repeated from row to row and texts of each row's own come through alike.
+        for (const QString &column : {QStringLiteral("FIRMA_ADI"), QStringLiteral("PROJE_ADI"), QStringLiteral("GUZERGAH"),
+                                      QStringLiteral("ARAC_PLAKA"), QStringLiteral("ONAYLAYAN"), QStringLiteral("EKLEYEN")})
+            QCOMPARE(puantaj.asString(column), text(row, column));
+        QCOMPARE(puantaj.asDateTime(QStringLiteral("ONAY_TARIHI")).date(), dateOf(row.value(QStringLiteral("ONAY_TARIHI"))));
+    }
+    QVERIFY(allTrips > 0);
 }
 
 void SampleDataTest::accountsHoldOnlyHashesAndFullPermissionRows()
