@@ -1,0 +1,21 @@
+#include "PlateCombo.h"
+
+#include "Dataset.h"
+#include "LookUp.h"
+
+#include <QComboBox>
+
+void fillPlateCombo(QComboBox *combo)
+{
+    Dataset &vehicles = lookUp({QStringLiteral(" SELECT * FROM ARACLAR ORDER BY PLAKA ")});
+    const int plate = vehicles.fieldIndex(QStringLiteral("PLAKA"));
+    QStringList plates;
+    plates.reserve(vehicles.rowCount());
+    for (int row = 0; row < vehicles.rowCount(); ++row)
+        plates << vehicles.textAt(row, plate);
+    combo->clear();
+    combo->addItems(plates);
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->clearEditText();
+}

@@ -1,0 +1,11 @@
+#include "SelectorCombo.h"
+
+#include <QAbstractItemView>
+
+void SelectorCombo::hidePopup()
+{
+    const bool wasOpen = view()->isVisible();
+    QComboBox::hidePopup();
+    if (wasOpen)
+        emit closedUp();
+}

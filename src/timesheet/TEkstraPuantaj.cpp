@@ -1,0 +1,130 @@
+#include "TEkstraPuantaj.h"
+
+#include "ActionRunner.h"
+#include "Dataset.h"
+#include "Dialogs.h"
+#include "KeyFilters.h"
+#include "LookUp.h"
+#include "NewRow.h"
+#include "PlateCombo.h"
+#include "TDM.h"
+#include "TurkishFormat.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename Widget>
+Widget *named(Widget *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+TEkstraPuantaj::TEkstraPuantaj(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TEkstraPuantaj"));
+    setWindowTitle(QStringLiteral("Ekstra Puantaj Ekle"));
+
+    EditGuzergah = named(new QLineEdit(this), QStringLiteral("EditGuzergah"));
+    ComPlaka = named(new QComboBox(this), QStringLiteral("ComPlaka"));
+    ComPlaka->setEditable(true);
+    ComPlaka->setInsertPolicy(QComboBox::NoInsert);
+    EditFirmaTutar = named(new QLineEdit(this), QStringLiteral("EditFirmaTutar"));
+    EditArabaciTutar = named(new QLineEdit(this), QStringLiteral("EditArabaciTutar"));
+    MoneyKeyFilter::install(EditFirmaTutar);
+    MoneyKeyFilter::install(EditArabaciTutar);
+
+    auto *fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Güzergah"), EditGuzergah);
+    fields->addRow(QStringLiteral("Plaka"), ComPlaka);
+    fields->addRow(QStringLiteral("Firma Tutar"), EditFirmaTutar);
+    fields->addRow(QStringLiteral("Arabacı Tutarı"), EditArabaciTutar);
+    setTabOrder(EditGuzergah, EditFirmaTutar);
+    setTabOrder(EditFirmaTutar, EditArabaciTutar);
+    setTabOrder(EditArabaciTutar, ComPlaka);
+
+    auto addButton = [this](const QString &name, const QString &caption, void (TEkstraPuantaj::*handler)()) {
+        auto *button = named(new QToolButton(this), name);
+        button->setText(caption);
+        button->setMinimumWidth(90);
+        connect(button, &QToolButton::clicked, this, [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
+        return button;
+    };
+    SPED_BTN_1 = addButton(QStringLiteral("SPED_BTN_1"), QStringLiteral("Kaydet"), &TEkstraPuantaj::SPED_BTN_1Click);
+    SpeedButton4 = addButton(QStringLiteral("SpeedButton4"), QStringLiteral("Kapat"), &TEkstraPuantaj::SpeedButton4Click);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(SPED_BTN_1);
+    buttons->addWidget(SpeedButton4);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    EditGuzergah->setMinimumWidth(260);
+}
+
+void TEkstraPuantaj::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runAction([this] { FormShow(); });
+}
+
+void TEkstraPuantaj::FormShow()
+{
+    fillPlateCombo(ComPlaka);
+    EditGuzergah->clear();
+    EditFirmaTutar->clear();
+    EditArabaciTutar->clear();
+    EditGuzergah->setFocus();
+}
+
+void TEkstraPuantaj::SPED_BTN_1Click()
+{
+    const QString plate = ComPlaka->currentText().remove(QLatin1Char(' '));
+    ComPlaka->setEditText(plate);
+
+    Dataset &vehicle = lookUp({QStringLiteral(" SELECT * FROM ARACLAR WHERE "), QStringLiteral(" PLAKA=:PLAKA")},
+                              {{QStringLiteral("PLAKA"), plate}});
+    FAracSahibi = vehicle.asString(QStringLiteral("ARAC_SAHIBI"));
+    if (vehicle.isEmpty())
+        Dialogs::instance().message(QStringLiteral("Araç plakası kayıtlı değil."));
+
+    if (plate.isEmpty() || EditGuzergah->text().isEmpty() || EditFirmaTutar->text().isEmpty()
+        || EditArabaciTutar->text().isEmpty())
+        return;
+    const double firmPrice = TurkishFormat::parseNumber(EditFirmaTutar->text());
+    const double ownerPrice = TurkishFormat::parseNumber(EditArabaciTutar->text());
+
+    appendRow(*DM->PuantajDB, {
+        {QStringLiteral("PROJE_ADI"), FProjeAdi},
+        {QStringLiteral("FIRMA_ADI"), FFirmaAdi},
+        {QStringLiteral("PROJE_KIMLIK"), FProjeKimlik},
+        {QStringLiteral("FIRMA_KIMLIK"), FFirmaKimlik},
+        {QStringLiteral("GUZERGAH"), EditGuzergah->text()},
+        {QStringLiteral("GUZERGAH_KIMLIK"), QString()},
+        {QStringLiteral("DONEM_AY"), FAy},
+        {QStringLiteral("DONEM_YIL"), FYil},
+        {QStringLiteral("ARAC_PLAKA"), plate},
+        {QStringLiteral("ARAC_SAHIBI"), FAracSahibi},
+        {QStringLiteral("ARABACI_TUTAR"), ownerPrice},
+        {QStringLiteral("FIRMA_TUTAR"), firmPrice},
+        {QStringLiteral("EKLEYEN"), DM->KGorunenAd},
+    });
+    accept();
+}
+
+void TEkstraPuantaj::SpeedButton4Click()
+{
+    reject();
+}

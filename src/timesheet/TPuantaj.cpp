@@ -1,0 +1,607 @@
+#include "TPuantaj.h"
+
+#include "ActionRunner.h"
+#include "DataGrid.h"
+#include "Dataset.h"
+#include "Dialogs.h"
+#include "Errors.h"
+#include "LookUp.h"
+#include "NewRow.h"
+#include "Period.h"
+#include "PermissionGate.h"
+#include "Permissions.h"
+#include "PlateCombo.h"
+#include "SelectorCombo.h"
+#include "TDM.h"
+#include "TEkstraPuantaj.h"
+#include "Today.h"
+#include "TurkishFormat.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The screen's state, kept for the whole run and replaced only by the look-ups.
+QString FirmaKimlik;
+QString ProjeKimlik;
+QString GuzergahKimlik;
+QString AracPlaka;
+QString ArabaciTutar;
+QString FirmaTutar;
+QString AracSahibi;
+
+const QString NothingToApprove = QStringLiteral("Onaylanacak Kayıt Yoktur ");
+const QStringList MoneyFields = {QStringLiteral("ARABACI_TUTAR"), QStringLiteral("FIRMA_TUTAR"),
+                                 QStringLiteral("ARABACI_TOPLAMI"), QStringLiteral("FIRMA_TOPLAMI")};
+
+QVector<GridColumn> timesheetColumns()
+{
+    const QString money = TurkishFormat::MoneyFormat;
+    QVector<GridColumn> columns{{.caption = QStringLiteral("Güzergah"), .field = QStringLiteral("GUZERGAH"), .width = 100}};
+    for (int day = 1; day <= 31; ++day)
+        columns << GridColumn{.caption = QString::number(day), .field = QStringLiteral("G%1").arg(day), .width = 30,
+                              .editable = true, .captionAlignment = Qt::AlignCenter,
+                              .input = CellInput::DecimalComma};
+    auto column = [](const char *caption, const char *field, int width, bool editable = false,
+                     const QString &format = QString()) {
+        return GridColumn{.caption = QString::fromUtf8(caption), .field = QString::fromLatin1(field),
+                          .width = width, .editable = editable, .displayFormat = format};
+    };
+    columns << column("Toplam", "TOPLAM_TUR", 45)
+            << column("Firma", "FIRMA_TUTAR", 65, false, money)
+            << column("Arabacı", "ARABACI_TUTAR", 65, false, money)
+            << column("Firma Toplamı", "FIRMA_TOPLAMI", 90, false, money)
+            << column("Arabacı Toplamı", "ARABACI_TOPLAMI", 90, false, money)
+            << column("Açıklama", "ACIKLAMA", 300, true)
+            << column("Onaylandımı", "ONAYLANDI_MI", 65)
+            << column("Onaylayan", "ONAYLAYAN", 120)
+            << column("Onay Tarihi", "ONAY_TARIHI", 115)
+            << column("Ödendimi", "ODENDI_MI", 65)
+            << column("Ödeme Yapan", "ODEME_YAPAN", 120)
+            << column("Ödeme Tarihi", "ODEME_TARIHI", 115)
+            << column("Yıl", "DONEM_YIL", 41)
+            << column("Ay", "DONEM_AY", 59)
+            << column("Ekleyen", "EKLEYEN", 115)
+            << column("Firma", "FIRMA_ADI", 200, true)
+            << column("Proje", "PROJE_ADI", 200, true);
+    return columns;
+}
+
+QString flag(const char *name)
+{
+    return DM->flag(QString::fromLatin1(name));
+}
+
+// A flag hides a control only when it is exactly "Hayır"; an empty flag leaves it shown.
+bool hides(const char *flagName)
+{
+    return flag(flagName) == Permissions::No;
+}
+
+// "Evet" in DM->POnayYapiliyor while an approval or payment run marks rows, so
+// approved rows may be rewritten; emptied however the run ends.
+class ApprovalRunMark
+{
+public:
+    ApprovalRunMark() { DM->POnayYapiliyor = Permissions::Yes; }
+    ~ApprovalRunMark() { DM->POnayYapiliyor.clear(); }
+    ApprovalRunMark(const ApprovalRunMark &) = delete;
+    ApprovalRunMark &operator=(const ApprovalRunMark &) = delete;
+};
+
+// The grids stop following the dataset while code walks its rows.
+class QuietWalk
+{
+public:
+    explicit QuietWalk(Dataset &dataset) : m_dataset(dataset) { dataset.disableControls(); }
+    ~QuietWalk() { m_dataset.enableControls(); }
+    QuietWalk(const QuietWalk &) = delete;
+    QuietWalk &operator=(const QuietWalk &) = delete;
+
+private:
+    Dataset &m_dataset;
+};
+
+bool confirmRun(const QString &caption, const QString &firstLine)
+{
+    return Dialogs::instance().question(caption, firstLine + QStringLiteral("\nOnaylıyormusunuz?"),
+                                        Dialogs::Icon::Information);
+}
+
+} // namespace
+
+TPuantaj::TPuantaj(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TPuantaj"));
+    setWindowTitle(QStringLiteral("Puantaj"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    buildControls();
+    resize(1280, 720);
+}
+
+void TPuantaj::buildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+
+    auto *selectors = new QHBoxLayout;
+    auto addSelector = [&](const QString &name, int width) {
+        auto *combo = new SelectorCombo(this);
+        combo->setObjectName(name);
+        combo->setMinimumWidth(width);
+        selectors->addWidget(combo);
+        return combo;
+    };
+    ComFirmalar = addSelector(QStringLiteral("ComFirmalar"), 220);
+    ComProje = addSelector(QStringLiteral("ComProje"), 220);
+    ComGuzergahlar = addSelector(QStringLiteral("ComGuzergahlar"), 220);
+    ComPlaka = addSelector(QStringLiteral("ComPlaka"), 120);
+    ComPlaka->setEditable(true);
+    ComPlaka->setInsertPolicy(QComboBox::NoInsert);
+    ComPlaka->hide();
+    ComYil = addSelector(QStringLiteral("ComYil"), 80);
+    ComYil->addItems(Period::years());
+    ComAy = addSelector(QStringLiteral("ComAy"), 110);
+    ComAy->addItems(Period::monthNames());
+    selectors->addStretch();
+    layout->addLayout(selectors);
+
+    auto *toolbar = new QHBoxLayout;
+    toolbar->setSpacing(4);
+    layout->addLayout(toolbar);
+    auto addButton = [&](const QString &name, const QString &caption, void (TPuantaj::*handler)()) {
+        QToolButton *button = addSpeedButton(name, caption, handler);
+        toolbar->addWidget(button);
+        return button;
+    };
+    SpeedGuzergahEkle = addButton(QStringLiteral("SpeedGuzergahEkle"), QStringLiteral("Tüm Güzergahları Ekle"),
+                                  &TPuantaj::SpeedGuzergahEkleClick);
+    SpeedGuzergahEkle->setMinimumWidth(160);
+    SpeedKaydet = addButton(QStringLiteral("SpeedKaydet"), QStringLiteral("Kaydet"), &TPuantaj::SpeedKaydetClick);
+    SpeedEkstra = addButton(QStringLiteral("SpeedEkstra"), QStringLiteral("Ekstra Ekle"), &TPuantaj::SpeedEkstraClick);
+    SpeedSil = addButton(QStringLiteral("SpeedSil"), QStringLiteral("Kaydı Sil"), &TPuantaj::SpeedSilClick);
+    SpeedOnay = addButton(QStringLiteral("SpeedOnay"), QStringLiteral("Onayla"), &TPuantaj::SpeedOnayClick);
+    SpeedOdendi = addButton(QStringLiteral("SpeedOdendi"), QStringLiteral("Ödendi"), &TPuantaj::SpeedOdendiClick);
+    toolbar->addStretch();
+
+    cxGrid1 = new QWidget(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setToolTip(QStringLiteral("Proje Puantaj"));
+    auto *gridLayout = new QVBoxLayout(cxGrid1);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    cxGridDBTableView1 = new DataGrid(cxGrid1);
+    cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
+    cxGridDBTableView1->setColumns(timesheetColumns());
+    cxGridDBTableView1->setDataset(DM->PuantajDB);
+    cxGridDBTableView1->setBeforeEdit([this] { cxGridDBTableView1Editing(); });
+    gridLayout->addWidget(cxGridDBTableView1);
+    layout->addWidget(cxGrid1, 1);
+
+    auto *sums = new QHBoxLayout;
+    auto addLabel = [&](const QString &name) {
+        auto *label = new QLabel(this);
+        label->setObjectName(name);
+        label->setMinimumWidth(200);
+        sums->addWidget(label);
+        return label;
+    };
+    LabelTEK = addLabel(QStringLiteral("LabelTEK"));
+    LabelARABACI = addLabel(QStringLiteral("LabelARABACI"));
+    LabelFIRMA = addLabel(QStringLiteral("LabelFIRMA"));
+    sums->addStretch();
+    layout->addLayout(sums);
+
+    wireSelector(ComFirmalar, &TPuantaj::ComFirmalarChange, &TPuantaj::ComProjeChange);
+    wireSelector(ComProje, &TPuantaj::ComProjeChange, &TPuantaj::ComProjeChange);
+    wireSelector(ComGuzergahlar, &TPuantaj::ComGuzergahlarChange, &TPuantaj::ComGuzergahlarChange);
+    wireSelector(ComPlaka, &TPuantaj::ComGuzergahlarChange, &TPuantaj::ComGuzergahlarChange);
+    wireSelector(ComYil, &TPuantaj::ComYilChange, &TPuantaj::ComYilChange);
+    wireSelector(ComAy, &TPuantaj::ComAyChange, &TPuantaj::ComAyChange);
+}
+
+QToolButton *TPuantaj::addSpeedButton(const QString &name, const QString &caption, void (TPuantaj::*handler)())
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, [this, handler] {
+        // Selections still being handled and a typed cell come first.
+        handleSelectionEvents();
+        if (postPendingEdit())
+            runAction([this, handler] { (this->*handler)(); });
+    });
+    return button;
+}
+
+void TPuantaj::wireSelector(SelectorCombo *combo, void (TPuantaj::*onChange)(), void (TPuantaj::*onClose)())
+{
+    connect(combo, &QComboBox::activated, this, [this, onChange] { (this->*onChange)(); });
+    connect(combo, &SelectorCombo::closedUp, this, [this, onClose] { (this->*onClose)(); });
+}
+
+void TPuantaj::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runAction([this] { FormShow(); });
+}
+
+void TPuantaj::keyPressEvent(QKeyEvent *event)
+{
+    // Escape belongs to the grid (it cancels a cell, then a row); it never closes the screen.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TPuantaj::postPendingEdit()
+{
+    return cxGridDBTableView1->postPendingEdit();
+}
+
+// --- loading ------------------------------------------------------------------------
+
+void TPuantaj::FormShow()
+{
+    if (hides("KPuantajOnay")) {
+        SpeedOnay->hide();
+        SpeedOdendi->hide();
+    }
+    if (hides("KPuantajOdemeOnay"))
+        SpeedOnay->hide();
+    if (hides("KPuantajSil"))
+        SpeedSil->hide();
+    if (hides("KPuantajEkle")) {
+        SpeedKaydet->hide();
+        SpeedEkstra->hide();
+        SpeedGuzergahEkle->hide();
+    }
+
+    Dataset &firms = lookUp({QStringLiteral("SELECT FIRMALAR.FIRMA_ADI, KullaniciFirmalar.* FROM KullaniciFirmalar "
+                                            "LEFT OUTER JOIN FIRMALAR ON KullaniciFirmalar.FirmaNo = FIRMALAR.KIMLIK "),
+                             QStringLiteral(" WHERE KullaniciFirmalar.KullaniciNo=:KullaniciNo ORDER BY FIRMALAR.FIRMA_ADI ")},
+                            {{QStringLiteral("KullaniciNo"), DM->KKunllaniciNo}});
+    ComFirmalar->clear();
+    const int firmName = firms.fieldIndex(QStringLiteral("FIRMA_ADI"));
+    for (int row = 0; row < firms.rowCount(); ++row)
+        ComFirmalar->addItem(firms.textAt(row, firmName));
+    ComFirmalar->setCurrentIndex(ComFirmalar->count() > 0 ? 0 : -1);
+
+    const QDate today = Today::date();
+    ComYil->setCurrentIndex(ComYil->findText(Period::yearText(today)));
+    ComAy->setCurrentIndex(ComAy->findText(Period::monthName(today.month())));
+
+    FirmaProjeBul();
+    PuantajBul();
+    Hesapla();
+
+    cxGridDBTableView1->setEditingEnabled(Permissions::allows(flag("KPuantajDuzenle")));
+
+    const bool ownerPrices = Permissions::allows(flag("KPuantajArabaciFiyatiGor"));
+    cxGridDBTableView1->setColumnVisible(QStringLiteral("ARABACI_TUTAR"), ownerPrices);
+    cxGridDBTableView1->setColumnVisible(QStringLiteral("ARABACI_TOPLAMI"), ownerPrices);
+    LabelARABACI->setVisible(ownerPrices);
+    const bool firmPrices = Permissions::allows(flag("KPuantajFirmaFiyatiGor"));
+    cxGridDBTableView1->setColumnVisible(QStringLiteral("FIRMA_TUTAR"), firmPrices);
+    cxGridDBTableView1->setColumnVisible(QStringLiteral("FIRMA_TOPLAMI"), firmPrices);
+    LabelFIRMA->setVisible(firmPrices);
+
+    fillPlateCombo(ComPlaka);
+}
+
+void TPuantaj::FirmaProjeBul()
+{
+    FirmaKimlik = lookUp({QStringLiteral(" SELECT * FROM FIRMALAR WHERE FIRMA_ADI=:FIRMA_ADI")},
+                         {{QStringLiteral("FIRMA_ADI"), ComFirmalar->currentText()}})
+                      .asString(QStringLiteral("KIMLIK"));
+    Dataset &projects = lookUp({QStringLiteral(" SELECT * FROM PROJELER WHERE FIRMA_KODU=:FIRMA_KODU ORDER BY PROJE_ADI")},
+                               {{QStringLiteral("FIRMA_KODU"), FirmaKimlik}});
+    const int name = projects.fieldIndex(QStringLiteral("PROJE_ADI"));
+    QStringList names;
+    for (int row = 0; row < projects.rowCount(); ++row)
+        names << projects.textAt(row, name);
+    ComProje->clear();
+    ComProje->addItems(names);
+    ComProje->setCurrentIndex(-1);
+}
+
+void TPuantaj::GuzergahBul()
+{
+    ProjeKimlik = lookUp({QStringLiteral(" SELECT * FROM PROJELER  "),
+                          QStringLiteral(" WHERE FIRMA_KODU=:FIRMA_KODU"),
+                          QStringLiteral(" AND PROJE_ADI=:PROJE_ADI")},
+                         {{QStringLiteral("FIRMA_KODU"), FirmaKimlik},
+                          {QStringLiteral("PROJE_ADI"), ComProje->currentText()}})
+                      .asString(QStringLiteral("KIMLIK"));
+    Dataset &routes = lookUp({QStringLiteral(" SELECT * FROM GUZERGAHLAR  "),
+                              QStringLiteral(" WHERE PROJE_KIMLIK=:PROJE_KIMLIK"),
+                              QStringLiteral(" AND FIRMA_KIMLIK=:FIRMA_KIMLIK  ORDER BY GUZERGAH ")},
+                             {{QStringLiteral("PROJE_KIMLIK"), ProjeKimlik},
+                              {QStringLiteral("FIRMA_KIMLIK"), FirmaKimlik}});
+    const int name = routes.fieldIndex(QStringLiteral("GUZERGAH"));
+    QStringList names{QString()}; // the empty item chooses every route of the project
+    for (int row = 0; row < routes.rowCount(); ++row)
+        names << routes.textAt(row, name);
+    ComGuzergahlar->clear();
+    ComGuzergahlar->addItems(names);
+    ComGuzergahlar->setCurrentIndex(-1);
+}
+
+void TPuantaj::AracFiyatBul()
+{
+    Dataset &route = lookUp({QStringLiteral(" SELECT * FROM GUZERGAHLAR  "),
+                             QStringLiteral(" WHERE PROJE_KIMLIK=:PROJE_KIMLIK"),
+                             QStringLiteral(" AND FIRMA_KIMLIK=:FIRMA_KIMLIK"),
+                             QStringLiteral(" AND GUZERGAH=:GUZERGAH")},
+                            {{QStringLiteral("PROJE_KIMLIK"), ProjeKimlik},
+                             {QStringLiteral("FIRMA_KIMLIK"), FirmaKimlik},
+                             {QStringLiteral("GUZERGAH"), ComGuzergahlar->currentText()}});
+    AracPlaka = route.asString(QStringLiteral("PLAKA"));
+    ArabaciTutar = route.asString(QStringLiteral("ARABACI"));
+    FirmaTutar = route.asString(QStringLiteral("FIRMA"));
+    GuzergahKimlik = route.asString(QStringLiteral("KIMLIK"));
+    AracSahibi = route.asString(QStringLiteral("ARAC_SAHIBI"));
+}
+
+void TPuantaj::PuantajBul()
+{
+    // A typed cell is written before its rows are read again; when it cannot be, they stay.
+    if (!postPendingEdit())
+        throw SilentAbort();
+    BusyScope busy(*cxGridDBTableView1);
+    Dataset &puantaj = *DM->PuantajDB;
+    puantaj.close();
+    puantaj.clearParams();
+    QStringList sql{QStringLiteral(" select * from tPuantaj where PUANTAJ_KIMLIK>0")};
+    auto condition = [&](const QString &column, const QString &value) {
+        if (value.isEmpty())
+            return;
+        sql << QStringLiteral(" AND %1=:%1").arg(column);
+        puantaj.setParam(column, value);
+    };
+    condition(QStringLiteral("GUZERGAH"), ComGuzergahlar->currentText());
+    condition(QStringLiteral("FIRMA_KIMLIK"), FirmaKimlik);
+    condition(QStringLiteral("DONEM_AY"), ComAy->currentText());
+    condition(QStringLiteral("DONEM_YIL"), ComYil->currentText());
+    condition(QStringLiteral("ARAC_PLAKA"), ComPlaka->currentText());
+    condition(QStringLiteral("PROJE_ADI"), ComProje->currentText());
+    puantaj.setSql(sql);
+    puantaj.open();
+    for (const QString &field : MoneyFields)
+        if (puantaj.fieldDef(puantaj.fieldIndex(field)).displayFormat != TurkishFormat::MoneyFormat)
+            puantaj.setDisplayFormat(field, TurkishFormat::MoneyFormat);
+}
+
+void TPuantaj::Hesapla()
+{
+    LabelTEK->clear();
+    LabelARABACI->clear();
+    LabelFIRMA->clear();
+    Dataset &puantaj = *DM->PuantajDB;
+    puantaj.open();
+    // The listed rows are read where they stand: the current row, and a row being
+    // typed into, stay as they are.
+    const int tripsField = puantaj.fieldIndex(QStringLiteral("TOPLAM_TUR"));
+    const int ownerField = puantaj.fieldIndex(QStringLiteral("ARABACI_TOPLAMI"));
+    const int firmField = puantaj.fieldIndex(QStringLiteral("FIRMA_TOPLAMI"));
+    double trips = 0;
+    double owner = 0;
+    double firm = 0;
+    for (int row = 0; row < puantaj.rowCount(); ++row) {
+        trips += puantaj.valueAt(row, tripsField).toDouble();
+        owner += puantaj.valueAt(row, ownerField).toDouble();
+        firm += puantaj.valueAt(row, firmField).toDouble();
+    }
+    LabelTEK->setText(QStringLiteral("Tek: ") + TurkishFormat::general(trips));
+    LabelARABACI->setText(QStringLiteral("Arabacı: ") + TurkishFormat::general(owner) + QStringLiteral(" TL"));
+    LabelFIRMA->setText(QStringLiteral("Firma: ") + TurkishFormat::general(firm) + QStringLiteral(" TL"));
+}
+
+// --- selector events ------------------------------------------------------------------
+
+// A choice made with the mouse raises both the change and the close event of a
+// selector. Their look-ups run in the order raised, each once, and the rows are
+// read once, when the input event that raised them is done.
+void TPuantaj::selectionEvent(SelectionStep step)
+{
+    if (m_pendingSelection.isEmpty())
+        QMetaObject::invokeMethod(this, &TPuantaj::handleSelectionEvents, Qt::QueuedConnection);
+    if (!m_pendingSelection.contains(step))
+        m_pendingSelection << step;
+}
+
+void TPuantaj::handleSelectionEvents()
+{
+    if (m_pendingSelection.isEmpty())
+        return;
+    const QVector<SelectionStep> steps = std::exchange(m_pendingSelection, {});
+    runAction([&] {
+        for (SelectionStep step : steps) {
+            if (step == SelectionStep::FirmChanged)
+                firmChanged();
+            else if (step == SelectionStep::ProjectChanged)
+                projectChanged();
+        }
+        PuantajBul();
+        Hesapla();
+    });
+}
+
+void TPuantaj::firmChanged()
+{
+    ComProje->clear();
+    ComGuzergahlar->clear();
+    FirmaProjeBul();
+}
+
+void TPuantaj::projectChanged()
+{
+    ComGuzergahlar->clear();
+    GuzergahBul();
+}
+
+void TPuantaj::ComFirmalarChange() { selectionEvent(SelectionStep::FirmChanged); }
+void TPuantaj::ComProjeChange() { selectionEvent(SelectionStep::ProjectChanged); }
+void TPuantaj::ComGuzergahlarChange() { selectionEvent(SelectionStep::ReloadOnly); }
+void TPuantaj::ComYilChange() { selectionEvent(SelectionStep::ReloadOnly); }
+void TPuantaj::ComAyChange() { selectionEvent(SelectionStep::ReloadOnly); }
+
+void TPuantaj::cxGridDBTableView1Editing()
+{
+    Hesapla();
+}
+
+// --- toolbar --------------------------------------------------------------------------
+
+bool TPuantaj::allFiveSelected() const
+{
+    return !ComFirmalar->currentText().isEmpty() && !ComProje->currentText().isEmpty()
+           && !ComGuzergahlar->currentText().isEmpty() && !ComYil->currentText().isEmpty()
+           && !ComAy->currentText().isEmpty();
+}
+
+void TPuantaj::SpeedGuzergahEkleClick()
+{
+    requirePermission(flag("KPuantajEkle"));
+    if (ComFirmalar->currentText().isEmpty() || ComProje->currentText().isEmpty()
+        || ComYil->currentText().isEmpty() || ComAy->currentText().isEmpty()
+        || !ComGuzergahlar->currentText().isEmpty())
+        return;
+    Dataset &copy = *DM->KayitKopyalaDB;
+    copy.close();
+    copy.setSql({QStringLiteral(
+        " insert into  tPuantaj (PROJE_ADI, FIRMA_ADI, GUZERGAH, DONEM_AY, DONEM_YIL, ARAC_PLAKA, ARABACI_TUTAR,"
+        " FIRMA_TUTAR, EKLEYEN, PROJE_KIMLIK, FIRMA_KIMLIK, GUZERGAH_KIMLIK,ARAC_SAHIBI)"
+        " SELECT PROJELER.PROJE_ADI,FIRMALAR.FIRMA_ADI,GUZERGAHLAR.GUZERGAH,:DONEM_AY,:DONEM_YIL,"
+        "GUZERGAHLAR.PLAKA,GUZERGAHLAR.ARABACI,GUZERGAHLAR.FIRMA,:EKLEYEN,"
+        "PROJELER.KIMLIK,FIRMALAR.KIMLIK,GUZERGAHLAR.KIMLIK,GUZERGAHLAR.ARAC_SAHIBI"
+        " FROM GUZERGAHLAR "
+        " LEFT OUTER JOIN FIRMALAR ON GUZERGAHLAR.FIRMA_KIMLIK = FIRMALAR.KIMLIK "
+        " LEFT OUTER JOIN PROJELER ON GUZERGAHLAR.PROJE_KIMLIK = PROJELER.KIMLIK "
+        " where FIRMALAR.KIMLIK=:FIRMA_KIMLIK  and PROJELER.KIMLIK=:PROJE_KIMLIK ")});
+    copy.clearParams();
+    copy.setParam(QStringLiteral("DONEM_AY"), ComAy->currentText());
+    copy.setParam(QStringLiteral("DONEM_YIL"), ComYil->currentText());
+    copy.setParam(QStringLiteral("EKLEYEN"), DM->KGorunenAd);
+    copy.setParam(QStringLiteral("FIRMA_KIMLIK"), FirmaKimlik);
+    copy.setParam(QStringLiteral("PROJE_KIMLIK"), ProjeKimlik);
+    copy.execSql();
+    copy.close();
+    PuantajBul();
+}
+
+void TPuantaj::SpeedKaydetClick()
+{
+    requirePermission(flag("KPuantajEkle"));
+    if (!allFiveSelected())
+        return;
+    AracFiyatBul();
+    appendRow(*DM->PuantajDB, {
+        {QStringLiteral("PROJE_ADI"), ComProje->currentText()},
+        {QStringLiteral("FIRMA_ADI"), ComFirmalar->currentText()},
+        {QStringLiteral("GUZERGAH"), ComGuzergahlar->currentText()},
+        {QStringLiteral("DONEM_AY"), ComAy->currentText()},
+        {QStringLiteral("DONEM_YIL"), ComYil->currentText()},
+        {QStringLiteral("ARAC_PLAKA"), AracPlaka},
+        {QStringLiteral("ARABACI_TUTAR"), ArabaciTutar},
+        {QStringLiteral("FIRMA_TUTAR"), FirmaTutar},
+        {QStringLiteral("EKLEYEN"), DM->KGorunenAd},
+        {QStringLiteral("PROJE_KIMLIK"), ProjeKimlik},
+        {QStringLiteral("FIRMA_KIMLIK"), FirmaKimlik},
+        {QStringLiteral("GUZERGAH_KIMLIK"), GuzergahKimlik},
+        {QStringLiteral("ARAC_SAHIBI"), AracSahibi},
+    });
+}
+
+void TPuantaj::SpeedEkstraClick()
+{
+    requirePermission(flag("KPuantajEkle"));
+    if (!allFiveSelected())
+        return;
+    {
+        TEkstraPuantaj ekstra(this);
+        ekstra.FProjeAdi = ComProje->currentText();
+        ekstra.FFirmaAdi = ComFirmalar->currentText();
+        ekstra.FYil = ComYil->currentText();
+        ekstra.FAy = ComAy->currentText();
+        ekstra.FProjeKimlik = ProjeKimlik;
+        ekstra.FFirmaKimlik = FirmaKimlik;
+        Dialogs::instance().exec(&ekstra);
+    }
+    PuantajBul();
+    Hesapla();
+}
+
+void TPuantaj::SpeedSilClick()
+{
+    requirePermission(flag("KPuantajSil"));
+    if (!Dialogs::instance().question(QStringLiteral("UYARI!"),
+                                      QStringLiteral("Seçili Kaydı Silmek İstediğinizden Eminmisiniz !\nOnaylıyormusunuz?"),
+                                      Dialogs::Icon::Information))
+        return;
+    Dataset &puantaj = *DM->PuantajDB;
+    if (!puantaj.isEmpty())
+        puantaj.remove();
+    Hesapla();
+}
+
+// Approval and payment mark the listed rows in one transaction: every row is
+// written, or, when the database refuses, none is and the grid shows them as stored.
+void TPuantaj::SpeedOnayClick()
+{
+    requirePermission(flag("KPuantajOnay"));
+    if (!confirmRun(QStringLiteral("Puantajı Onayla | Uyarı"),
+                    QStringLiteral("...:: TÜM PUANTAJLAR ONAYLANACAK BİRDAHA İŞLEM YAPAMAYACAKSINIZ! ::...")))
+        return;
+    Dataset &puantaj = *DM->PuantajDB;
+    if (puantaj.isEmpty()) {
+        Dialogs::instance().message(NothingToApprove);
+        return;
+    }
+    const QDateTime today(Today::date(), QTime(0, 0));
+    QuietWalk quiet(puantaj);
+    ApprovalRunMark running;
+    Dataset::Batch batch(puantaj);
+    for (puantaj.first(); !puantaj.eof(); puantaj.next()) {
+        puantaj.edit();
+        puantaj.setValue(QStringLiteral("ONAYLAYAN"), DM->KGorunenAd);
+        puantaj.setValue(QStringLiteral("ONAYLANDI_MI"), Permissions::Yes);
+        puantaj.setDateTime(QStringLiteral("ONAY_TARIHI"), today);
+    }
+    batch.commit();
+}
+
+void TPuantaj::SpeedOdendiClick()
+{
+    requirePermission(flag("KPuantajOdemeOnay"));
+    if (!confirmRun(QStringLiteral("Puantajı Ödeme Onayla | Uyarı"),
+                    QStringLiteral("...:: TÜM PUANTAJLAR ÖDEME ONAYLANACAK BİRDAHA İŞLEM YAPAMAYACAKSINIZ! ::...")))
+        return;
+    Dataset &puantaj = *DM->PuantajDB;
+    if (puantaj.isEmpty()) {
+        Dialogs::instance().message(NothingToApprove);
+        return;
+    }
+    const QDateTime today(Today::date(), QTime(0, 0));
+    QuietWalk quiet(puantaj);
+    ApprovalRunMark running;
+    Dataset::Batch batch(puantaj);
+    for (puantaj.first(); !puantaj.eof(); puantaj.next()) {
+        if (puantaj.asString(QStringLiteral("ONAYLANDI_MI")) != Permissions::Yes) {
+            Dialogs::instance().message(QStringLiteral("Onaylanmamış puantaja ödeme yapamazsınız..!"));
+            continue;
+        }
+        puantaj.edit();
+        puantaj.setValue(QStringLiteral("ODEME_YAPAN"), DM->KGorunenAd);
+        puantaj.setValue(QStringLiteral("ODENDI_MI"), Permissions::Yes);
+        puantaj.setDateTime(QStringLiteral("ODEME_TARIHI"), today);
+    }
+    batch.commit();
+}

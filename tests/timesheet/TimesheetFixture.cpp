@@ -1,0 +1,165 @@
+#include "TimesheetFixture.h"
+
+#include "DataGrid.h"
+#include "Permissions.h"
+#include "TDM.h"
+#include "Today.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QToolButton>
+
+TimesheetFixture::TimesheetFixture()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_dialogs = &ScriptedDialogs::install();
+    Today::fix(Today);
+
+    const QStringList rows = {
+        "INSERT INTO FIRMALAR (KIMLIK, FIRMA_ADI) VALUES (1, 'Anka Tekstil'), (2, 'Bora Gıda'), (3, 'Ceylan Lojistik')",
+        "INSERT INTO KullaniciFirmalar (KullaniciNo, FirmaNo) VALUES (7, 2), (7, 1), (8, 3)",
+        "INSERT INTO PROJELER (KIMLIK, PROJE_ADI, FIRMA_KODU) VALUES (10, 'Fabrika', 1), (11, 'Depo', 1),"
+        " (12, 'Boş Proje', 1), (20, 'Merkez', 2)",
+        "INSERT INTO GUZERGAHLAR (KIMLIK, GUZERGAH, PLAKA, ARAC_SAHIBI, FIRMA, ARABACI, PROJE_KIMLIK, FIRMA_KIMLIK)"
+        " VALUES (100, 'Sabah', '34ABC12', 'Kemal Usta', 150, 120, 10, 1),"
+        " (101, 'Akşam', '34DEF34', 'Nuri Bey', 150.5, 110.25, 10, 1),"
+        " (102, 'Gece', '06XYZ99', 'Selim Ağa', 90, 70, 11, 1),"
+        " (200, 'Merkez Servis', '34DEF34', 'Nuri Bey', 200, 160, 20, 2)",
+        "INSERT INTO ARACLAR (PLAKA, ARAC_SAHIBI) VALUES ('34DEF34', 'Nuri Bey'), ('34ABC12', 'Kemal Usta'),"
+        " ('06XYZ99', 'Selim Ağa')",
+        "INSERT INTO tPuantaj (FIRMA_KIMLIK, FIRMA_ADI, PROJE_KIMLIK, PROJE_ADI, GUZERGAH_KIMLIK, GUZERGAH, ARAC_PLAKA,"
+        " ARAC_SAHIBI, DONEM_AY, DONEM_YIL, G1, G2, G3, FIRMA_TUTAR, ARABACI_TUTAR) VALUES"
+        " ('1', 'Anka Tekstil', '10', 'Fabrika', '100', 'Sabah', '34ABC12', 'Kemal Usta', 'Mart', '2026', 2, 1.5, NULL, 150, 120),"
+        " ('2', 'Bora Gıda', '20', 'Merkez', '200', 'Merkez Servis', '34DEF34', 'Nuri Bey', 'Mart', '2026', 1, NULL, NULL, 200, 160),"
+        " ('1', 'Anka Tekstil', '11', 'Depo', '102', 'Gece', '06XYZ99', 'Selim Ağa', 'Mart', '2026', NULL, NULL, 2, 90, 70),"
+        " ('1', 'Anka Tekstil', '10', 'Fabrika', '100', 'Sabah', '34ABC12', 'Kemal Usta', 'Şubat', '2026', 5, NULL, NULL, 150, 120),"
+        " ('1', 'Anka Tekstil', '10', 'Fabrika', '100', 'Sabah', '34ABC12', 'Kemal Usta', 'Mart', '2025', 7, NULL, NULL, 150, 120)",
+    };
+    for (const QString &sql : rows)
+        m_db->exec(sql);
+
+    TDM &dm = m_db->dm();
+    dm.KKullanci = QStringLiteral("ayse");
+    dm.KGorunenAd = UserName;
+    dm.KKunllaniciNo = QStringLiteral("7");
+    for (const QString &flag : Permissions::flagNames())
+        dm.setFlag(flag, Permissions::Yes);
+
+    QObject::connect(dm.PuantajDB, &Dataset::stateChanged, [this](Dataset::State state) {
+        if (state == Dataset::State::Inactive)
+            ++m_reloads;
+    });
+}
+
+TimesheetFixture::~TimesheetFixture()
+{
+    delete m_screen;
+    Today::fix(QDate());
+}
+
+TPuantaj *TimesheetFixture::open()
+{
+    m_screen = new TPuantaj();
+    m_screen->show();
+    if (!QTest::qWaitForWindowActive(m_screen))
+        qWarning("the timesheet screen did not become active");
+    m_reloads = 0;
+    return m_screen;
+}
+
+DataGrid *TimesheetFixture::grid() const
+{
+    return find<DataGrid>(QStringLiteral("cxGridDBTableView1"));
+}
+
+QString TimesheetFixture::label(const QString &name) const
+{
+    return find<QLabel>(name)->text();
+}
+
+QStringList TimesheetFixture::items(const QString &comboName) const
+{
+    QComboBox *box = combo(comboName);
+    QStringList result;
+    for (int i = 0; i < box->count(); ++i)
+        result << box->itemText(i);
+    return result;
+}
+
+void TimesheetFixture::choose(const QString &comboName, const QString &text)
+{
+    QComboBox *box = combo(comboName);
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(comboName + ": no item " + text));
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    const QRect item = list->visualRect(list->model()->index(index, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(box->currentText(), text);
+    // The screen handles a choice once the click that made it is done.
+    QCoreApplication::processEvents();
+}
+
+void TimesheetFixture::click(const QString &buttonName)
+{
+    auto *button = find<QToolButton>(buttonName);
+    QVERIFY(button);
+    QVERIFY2(button->isVisible(), qPrintable(buttonName + " is hidden"));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QStringList TimesheetFixture::listed(const QString &field) const
+{
+    QStringList result;
+    DataGrid *view = grid();
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        result << shown(row, field);
+    return result;
+}
+
+QString TimesheetFixture::shown(int row, const QString &field) const
+{
+    return grid()->cellIndex(row, field).data().toString();
+}
+
+int TimesheetFixture::rowOf(const QString &route) const
+{
+    const int row = int(listed(QStringLiteral("GUZERGAH")).indexOf(route));
+    if (row < 0)
+        qWarning("no listed row for %s", qPrintable(route));
+    return row;
+}
+
+int TimesheetFixture::count(const QString &where)
+{
+    return stored(QStringLiteral("SELECT COUNT(*) FROM tPuantaj") + (where.isEmpty() ? QString() : " WHERE " + where))
+        .toInt();
+}
+
+QString TimesheetFixture::storedDate(const QString &sql)
+{
+    const QVariant value = stored(sql);
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+    return value.toString().left(10);
+}
+
+void TimesheetFixture::refuseWrites(const QString &operation, const QString &route)
+{
+    const QString row = operation == QLatin1String("UPDATE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
+    if (TestDatabase::isPostgres()) {
+        m_db->exec("CREATE FUNCTION refuse_write() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$ BEGIN RAISE EXCEPTION 'satır kilitli'; END $$");
+        m_db->exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE %1 ON tPuantaj FOR EACH ROW WHEN (%2.GUZERGAH = '%3') "
+                                  "EXECUTE FUNCTION refuse_write()")
+                       .arg(operation, row, route));
+    } else {
+        m_db->exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE %1 ON tPuantaj WHEN %2.GUZERGAH = '%3' "
+                                  "BEGIN SELECT RAISE(ABORT, 'satır kilitli'); END")
+                       .arg(operation, row, route));
+    }
+}

@@ -1,0 +1,775 @@
+#include "DataGrid.h"
+#include "Permissions.h"
+#include "TDM.h"
+#include "TimesheetFixture.h"
+#include "Today.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+// The timesheet screen: selection and loading, typing trips, and the toolbar.
+class TestPuantaj : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_fx = std::make_unique<TimesheetFixture>(); }
+    void cleanup() { m_fx.reset(); }
+
+    // selection and loading
+    void opensOnTheFirstFirmAndTheCurrentPeriod();
+    void gridShowsTheFortyNineColumns();
+    void flagsHideButtonsOnlyWhenNo_data();
+    void flagsHideButtonsOnlyWhenNo();
+    void priceFlagsHideColumnsAndLabelsNotValues();
+    void userWithoutFirmsSeesEveryFirmOfThePeriod();
+    void vanishedFirmAddsAnEmptyItem();
+    void yearOutsideTheListSelectsNoYear();
+    void selectorsNarrowTheRowsWithOneReloadEach();
+    void literalTextIsMatchedAndStoredLiterally();
+
+    // typing
+    void aMonthIsTypedWithoutTheMouse();
+    void dayCellRefusesLettersAndSigns();
+    void labelsAreRefreshedBeforeEachEdit();
+    void closingTheScreenPostsThePendingCell();
+    void editingSwitchedOffWithoutTheFlag();
+
+    // operations
+    void addAllRoutesCopiesEveryRouteOfTheProject();
+    void addAllRoutesNeedsNoRouteChosen();
+    void addAllRoutesForAProjectWithoutRoutes();
+    void saveAddsARowForTheChosenRoute();
+    void operationsWithoutTheirFlagAreRefused_data();
+    void operationsWithoutTheirFlagAreRefused();
+    void deleteAsksAndRemovesTheCurrentRow();
+    void deleteAnsweredNoOrOnAnEmptyList();
+    void approveStampsEveryListedRow();
+    void approveAndPayOnAnEmptyListOrDeclined();
+    void payMarksOnlyApprovedRows();
+    void refusedRunLeavesNoRowHalfStamped_data();
+    void refusedRunLeavesNoRowHalfStamped();
+    void refusedInsertsAddNothing();
+
+private:
+    void typeKeys(const QString &text);
+    void pressKey(Qt::Key key);
+    void selectCell(int row, const QString &field);
+    QLineEdit *openEditor() const;
+    Dataset &puantaj() { return *m_fx->db().dm().PuantajDB; }
+
+    std::unique_ptr<TimesheetFixture> m_fx;
+};
+
+void TestPuantaj::typeKeys(const QString &text)
+{
+    for (QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+void TestPuantaj::pressKey(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+void TestPuantaj::selectCell(int row, const QString &field)
+{
+    DataGrid *grid = m_fx->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->cellIndex(row, field));
+}
+
+QLineEdit *TestPuantaj::openEditor() const
+{
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    return editor && m_fx->grid()->isAncestorOf(editor) ? editor : nullptr;
+}
+
+// --- selection and loading ---------------------------------------------------------
+
+void TestPuantaj::opensOnTheFirstFirmAndTheCurrentPeriod()
+{
+    TPuantaj *screen = m_fx->open();
+    QCOMPARE(screen->windowTitle(), QString("Puantaj"));
+    QCOMPARE(m_fx->items("ComFirmalar"), (QStringList{"Anka Tekstil", "Bora Gıda"}));
+    QCOMPARE(m_fx->combo("ComFirmalar")->currentText(), QString("Anka Tekstil"));
+    QCOMPARE(m_fx->items("ComProje"), (QStringList{"Boş Proje", "Depo", "Fabrika"}));
+    QCOMPARE(m_fx->combo("ComProje")->currentIndex(), -1);
+    QVERIFY(m_fx->items("ComGuzergahlar").isEmpty());
+    QCOMPARE(m_fx->items("ComYil").size(), 11);
+    QCOMPARE(m_fx->combo("ComYil")->currentText(), QString("2026"));
+    QCOMPARE(m_fx->combo("ComAy")->currentText(), QString("Mart"));
+    QCOMPARE(m_fx->items("ComAy").last(), QString("Aralık"));
+
+    QComboBox *plates = m_fx->combo("ComPlaka");
+    QVERIFY(!plates->isVisible());
+    QCOMPARE(m_fx->items("ComPlaka"), (QStringList{"06XYZ99", "34ABC12", "34DEF34"}));
+    QCOMPARE(plates->currentText(), QString());
+
+    // Every project of the first firm, this month and year only.
+    QCOMPARE(m_fx->listed("GUZERGAH"), (QStringList{"Sabah", "Gece"}));
+    QCOMPARE(m_fx->listed("TOPLAM_TUR"), (QStringList{"3,5", "2"}));
+    QCOMPARE(m_fx->shown(0, "FIRMA_TOPLAMI"), QString("525,00 TL"));
+    QCOMPARE(m_fx->shown(0, "ARABACI_TUTAR"), QString("120,00 TL"));
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 5,5"));
+    QCOMPARE(m_fx->label("LabelARABACI"), QString("Arabacı: 560 TL"));
+    QCOMPARE(m_fx->label("LabelFIRMA"), QString("Firma: 705 TL"));
+    QCOMPARE(m_fx->find<QWidget>("cxGrid1")->toolTip(), QString("Proje Puantaj"));
+    QCOMPARE(m_fx->grid()->overlayText(), QString());
+    QVERIFY(!screen->findChild<QToolButton *>("SpeedYazdir"));
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
+void TestPuantaj::gridShowsTheFortyNineColumns()
+{
+    m_fx->open();
+    DataGrid *grid = m_fx->grid();
+    const QHeaderView *header = grid->horizontalHeader();
+    QStringList captions;
+    QList<int> widths;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        if (header->isSectionHidden(section))
+            continue;
+        captions << grid->model()->headerData(section, Qt::Horizontal).toString();
+        widths << grid->columnWidth(section);
+    }
+    QStringList expected{"Güzergah"};
+    QList<int> expectedWidths{100};
+    for (int day = 1; day <= 31; ++day) {
+        expected << QString::number(day);
+        expectedWidths << 30;
+    }
+    expected << "Toplam" << "Firma" << "Arabacı" << "Firma Toplamı" << "Arabacı Toplamı" << "Açıklama"
+             << "Onaylandımı" << "Onaylayan" << "Onay Tarihi" << "Ödendimi" << "Ödeme Yapan" << "Ödeme Tarihi"
+             << "Yıl" << "Ay" << "Ekleyen" << "Firma" << "Proje";
+    expectedWidths << 45 << 65 << 65 << 90 << 90 << 300 << 65 << 120 << 115 << 65 << 120 << 115 << 41 << 59 << 115
+                   << 200 << 200;
+    QCOMPARE(captions, expected);
+    QCOMPARE(widths, expectedWidths);
+    QCOMPARE(grid->model()->headerData(grid->columnOf("G7"), Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignCenter));
+
+    QStringList editable;
+    for (const GridColumn &column : grid->columns())
+        if (column.editable)
+            editable << column.field;
+    QCOMPARE(editable.size(), 34);
+    QVERIFY(editable.contains("G31") && editable.contains("ACIKLAMA") && editable.contains("FIRMA_ADI")
+            && editable.contains("PROJE_ADI"));
+
+    // With no row for the period the grid shows its empty-list text.
+    m_fx->choose("ComAy", "Ocak");
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QCOMPARE(grid->overlayText(), QString("Lütfen Kayıt Ekleyiniz"));
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 0"));
+}
+
+void TestPuantaj::flagsHideButtonsOnlyWhenNo_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::newRow("every flag Evet") << "KPuantajSil" << "Evet" << QStringList();
+    QTest::newRow("empty flag hides nothing") << "KPuantajOnay" << "" << QStringList();
+    QTest::newRow("other capitals hide nothing") << "KPuantajEkle" << "hayır" << QStringList();
+    QTest::newRow("Onay Hayır") << "KPuantajOnay" << "Hayır" << QStringList{"SpeedOnay", "SpeedOdendi"};
+    QTest::newRow("OdemeOnay Hayır") << "KPuantajOdemeOnay" << "Hayır" << QStringList{"SpeedOnay"};
+    QTest::newRow("Sil Hayır") << "KPuantajSil" << "Hayır" << QStringList{"SpeedSil"};
+    QTest::newRow("Ekle Hayır") << "KPuantajEkle" << "Hayır"
+                                << QStringList{"SpeedGuzergahEkle", "SpeedKaydet", "SpeedEkstra"};
+}
+
+void TestPuantaj::flagsHideButtonsOnlyWhenNo()
+{
+    QFETCH(QString, flag);
+    QFETCH(QString, value);
+    QFETCH(QStringList, hidden);
+    m_fx->db().dm().setFlag(flag, value);
+    m_fx->open();
+    const QStringList buttons{"SpeedGuzergahEkle", "SpeedKaydet", "SpeedEkstra", "SpeedSil", "SpeedOnay", "SpeedOdendi"};
+    QStringList actuallyHidden;
+    for (const QString &name : buttons)
+        if (!m_fx->find<QToolButton>(name)->isVisible())
+            actuallyHidden << name;
+    QCOMPARE(actuallyHidden, hidden);
+}
+
+void TestPuantaj::priceFlagsHideColumnsAndLabelsNotValues()
+{
+    m_fx->db().dm().setFlag("KPuantajArabaciFiyatiGor", "");
+    m_fx->db().dm().setFlag("KPuantajFirmaFiyatiGor", "Hayır");
+    m_fx->open();
+    DataGrid *grid = m_fx->grid();
+    for (const char *field : {"ARABACI_TUTAR", "ARABACI_TOPLAMI", "FIRMA_TUTAR", "FIRMA_TOPLAMI"})
+        QVERIFY2(grid->isColumnHidden(grid->columnOf(field)), qPrintable(field));
+    QVERIFY(!grid->isColumnHidden(grid->columnOf("FIRMA_ADI")));
+    QVERIFY(!m_fx->find<QLabel>("LabelARABACI")->isVisible());
+    QVERIFY(!m_fx->find<QLabel>("LabelFIRMA")->isVisible());
+    QVERIFY(m_fx->find<QLabel>("LabelTEK")->isVisible());
+    // Hidden, the prices and totals are still there and still summed.
+    QCOMPARE(m_fx->shown(1, "FIRMA_TOPLAMI"), QString("180,00 TL"));
+    QCOMPARE(m_fx->label("LabelARABACI"), QString("Arabacı: 560 TL"));
+    QCOMPARE(m_fx->label("LabelFIRMA"), QString("Firma: 705 TL"));
+}
+
+void TestPuantaj::userWithoutFirmsSeesEveryFirmOfThePeriod()
+{
+    m_fx->db().dm().KKunllaniciNo = "9";
+    m_fx->open();
+    QVERIFY(m_fx->items("ComFirmalar").isEmpty());
+    QVERIFY(m_fx->items("ComProje").isEmpty());
+    QCOMPARE(m_fx->listed("GUZERGAH"), (QStringList{"Sabah", "Merkez Servis", "Gece"}));
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 6,5"));
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
+void TestPuantaj::vanishedFirmAddsAnEmptyItem()
+{
+    m_fx->db().exec("INSERT INTO KullaniciFirmalar (KullaniciNo, FirmaNo) VALUES (7, 99)");
+    m_fx->open();
+    QStringList firms = m_fx->items("ComFirmalar");
+    QCOMPARE(firms.size(), 3);
+    QVERIFY(firms.removeOne(QString()));
+    QCOMPARE(firms, (QStringList{"Anka Tekstil", "Bora Gıda"}));
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+
+    // Choosing it matches no firm, so the rows of every firm are listed.
+    m_fx->choose("ComFirmalar", QString());
+    QVERIFY(m_fx->items("ComProje").isEmpty());
+    QCOMPARE(m_fx->listed("GUZERGAH").size(), 3);
+}
+
+void TestPuantaj::yearOutsideTheListSelectsNoYear()
+{
+    Today::fix(QDate(2019, 3, 5));
+    m_fx->open();
+    QCOMPARE(m_fx->combo("ComYil")->currentIndex(), -1);
+    QCOMPARE(m_fx->combo("ComAy")->currentText(), QString("Mart"));
+    QStringList years = m_fx->listed("DONEM_YIL");
+    years.sort();
+    QCOMPARE(years, (QStringList{"2025", "2026", "2026"}));
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 12,5"));
+}
+
+void TestPuantaj::selectorsNarrowTheRowsWithOneReloadEach()
+{
+    m_fx->open();
+    m_fx->choose("ComProje", "Fabrika");
+    QCOMPARE(m_fx->items("ComGuzergahlar"), (QStringList{"", "Akşam", "Sabah"}));
+    QCOMPARE(m_fx->combo("ComGuzergahlar")->currentIndex(), -1);
+    QCOMPARE(m_fx->listed("GUZERGAH"), QStringList{"Sabah"});
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 3,5"));
+    QCOMPARE(m_fx->reloads(), 1);
+
+    m_fx->choose("ComGuzergahlar", "Akşam");
+    QVERIFY(m_fx->listed("GUZERGAH").isEmpty());
+    QCOMPARE(m_fx->label("LabelFIRMA"), QString("Firma: 0 TL"));
+    m_fx->choose("ComGuzergahlar", "");
+    QCOMPARE(m_fx->listed("GUZERGAH"), QStringList{"Sabah"});
+    QCOMPARE(m_fx->reloads(), 3);
+
+    m_fx->choose("ComAy", "Şubat");
+    QCOMPARE(m_fx->listed("TOPLAM_TUR"), QStringList{"5"});
+    m_fx->choose("ComYil", "2025");
+    QVERIFY(m_fx->listed("GUZERGAH").isEmpty());
+    m_fx->choose("ComAy", "Mart");
+    QCOMPARE(m_fx->listed("TOPLAM_TUR"), QStringList{"7"});
+    QCOMPARE(m_fx->reloads(), 6);
+
+    // A new firm empties the project and route lists and lists all its projects.
+    m_fx->choose("ComYil", "2026");
+    m_fx->choose("ComFirmalar", "Bora Gıda");
+    QCOMPARE(m_fx->items("ComProje"), QStringList{"Merkez"});
+    QCOMPARE(m_fx->combo("ComProje")->currentIndex(), -1);
+    QCOMPARE(m_fx->combo("ComGuzergahlar")->currentText(), QString());
+    QCOMPARE(m_fx->listed("GUZERGAH"), QStringList{"Merkez Servis"});
+    QCOMPARE(m_fx->label("LabelARABACI"), QString("Arabacı: 160 TL"));
+    QCOMPARE(m_fx->reloads(), 8);
+
+    // The keyboard changes a closed selector without its list: one event, one reload.
+    QComboBox *month = m_fx->combo("ComAy");
+    month->setFocus();
+    QTest::keyClick(month, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    QCOMPARE(month->currentText(), QString("Şubat"));
+    QVERIFY(m_fx->listed("GUZERGAH").isEmpty());
+    QCOMPARE(m_fx->reloads(), 9);
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
+void TestPuantaj::literalTextIsMatchedAndStoredLiterally()
+{
+    const QString firm = "O'Brien %_-- Ltd";
+    const QString project = "Proje 'A'; --";
+    const QString route = "Yol_1 %' OR '1'='1";
+    TestDatabase &db = m_fx->db();
+    db.exec("INSERT INTO FIRMALAR (KIMLIK, FIRMA_ADI) VALUES (4, 'O''Brien %_-- Ltd'), (5, 'O''Brien X_-- Ltd')");
+    db.exec("INSERT INTO KullaniciFirmalar (KullaniciNo, FirmaNo) VALUES (7, 4), (7, 5)");
+    db.exec("INSERT INTO PROJELER (KIMLIK, PROJE_ADI, FIRMA_KODU) VALUES (40, 'Proje ''A''; --', 4), (50, 'Proje ''A''; --', 5)");
+    db.exec("INSERT INTO GUZERGAHLAR (KIMLIK, GUZERGAH, PLAKA, ARAC_SAHIBI, FIRMA, ARABACI, PROJE_KIMLIK, FIRMA_KIMLIK)"
+            " VALUES (400, 'Yol_1 %'' OR ''1''=''1', '34ABC12', 'Kemal Usta', 10, 8, 40, 4),"
+            " (500, 'Yol_1 %'' OR ''1''=''1', '34ABC12', 'Kemal Usta', 99, 99, 50, 5)");
+    m_fx->open();
+    m_fx->choose("ComFirmalar", firm);
+    m_fx->choose("ComProje", project);
+    QCOMPARE(m_fx->items("ComGuzergahlar"), (QStringList{"", route}));
+
+    m_fx->click("SpeedGuzergahEkle");
+    QCOMPARE(m_fx->listed("GUZERGAH"), QStringList{route});
+    m_fx->choose("ComGuzergahlar", route);
+    m_fx->click("SpeedKaydet");
+    QCOMPARE(m_fx->listed("FIRMA_TUTAR"), (QStringList{"10,00 TL", "10,00 TL"}));
+
+    QCOMPARE(m_fx->count("FIRMA_KIMLIK='4'"), 2);
+    QCOMPARE(m_fx->count("FIRMA_ADI='O''Brien %_-- Ltd' AND PROJE_ADI='Proje ''A''; --'"
+                         " AND GUZERGAH='Yol_1 %'' OR ''1''=''1'"), 2);
+    QCOMPARE(m_fx->count(), 7);
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
+// --- typing ----------------------------------------------------------------------------
+
+void TestPuantaj::aMonthIsTypedWithoutTheMouse()
+{
+    m_fx->open();
+    selectCell(0, "G3");
+    typeKeys("1");
+    QVERIFY(openEditor());
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(m_fx->grid()->currentIndex(), m_fx->grid()->cellIndex(0, "G4"));
+    QCOMPARE(m_fx->shown(0, "TOPLAM_TUR"), QString("4,5")); // the total follows the value at once
+    QCOMPARE(m_fx->shown(0, "FIRMA_TOPLAMI"), QString("675,00 TL"));
+    typeKeys("2,5");
+    pressKey(Qt::Key_Enter);
+    QCOMPARE(m_fx->grid()->currentIndex(), m_fx->grid()->cellIndex(0, "G5"));
+    QCOMPARE(m_fx->shown(0, "TOPLAM_TUR"), QString("7"));
+    typeKeys("9");
+    pressKey(Qt::Key_Escape); // the cell goes back, the rest of the row stays
+    QVERIFY(!openEditor());
+    QCOMPARE(m_fx->shown(0, "G5"), QString());
+    QCOMPARE(m_fx->shown(0, "TOPLAM_TUR"), QString("7"));
+    QVERIFY(m_fx->stored("SELECT G3 FROM tPuantaj WHERE GUZERGAH='Sabah' AND DONEM_AY='Mart' AND DONEM_YIL='2026'")
+                .isNull()); // nothing written while the row is being typed
+
+    // Leaving the row writes it.
+    pressKey(Qt::Key_Down);
+    QCOMPARE(m_fx->grid()->currentIndex().row(), 1);
+    const QString sabah = "FROM tPuantaj WHERE GUZERGAH='Sabah' AND DONEM_AY='Mart' AND DONEM_YIL='2026'";
+    QCOMPARE(m_fx->stored("SELECT G3 " + sabah).toDouble(), 1.0);
+    QCOMPARE(m_fx->stored("SELECT G4 " + sabah).toDouble(), 2.5);
+    QVERIFY(m_fx->stored("SELECT G5 " + sabah).isNull());
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 9")); // summed when the last edit started
+
+    // Day 31 wraps to the note, the names, then the next row's first day.
+    selectCell(0, "G31");
+    typeKeys("1");
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(m_fx->grid()->currentIndex(), m_fx->grid()->cellIndex(0, "ACIKLAMA"));
+    typeKeys("ek sefer");
+    pressKey(Qt::Key_Tab);
+    pressKey(Qt::Key_Tab);
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(m_fx->grid()->currentIndex(), m_fx->grid()->cellIndex(1, "G1"));
+    QCOMPARE(m_fx->stored("SELECT ACIKLAMA " + sabah).toString(), QString("ek sefer"));
+    QCOMPARE(m_fx->stored("SELECT G31 " + sabah).toDouble(), 1.0);
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
+void TestPuantaj::dayCellRefusesLettersAndSigns()
+{
+    m_fx->db().exec("UPDATE tPuantaj SET ONAYLANDI_MI='Evet' WHERE GUZERGAH='Gece'");
+    m_fx->open();
+    const int sabah = m_fx->rowOf("Sabah");
+    selectCell(sabah, "G9");
+    typeKeys("a-");
+    QVERIFY(!openEditor());
+    QVERIFY(!puantaj().isEditing());
+    typeKeys("3a-,5,");
+    QCOMPARE(openEditor()->text(), QString("3,5"));
+    pressKey(Qt::Key_Tab);
+
+    // An approved row refuses every edit, silently.
+    selectCell(m_fx->rowOf("Gece"), "G1");
+    typeKeys("4");
+    QVERIFY(!openEditor());
+    pressKey(Qt::Key_F2);
+    QVERIFY(!openEditor());
+    QCOMPARE(puantaj().state(), Dataset::State::Browse);
+    QCOMPARE(m_fx->shownFor("Gece", "G1"), QString());
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+    QCOMPARE(m_fx->stored("SELECT G9 FROM tPuantaj WHERE GUZERGAH='Sabah' AND DONEM_AY='Mart' AND DONEM_YIL='2026'")
+                 .toDouble(), 3.5);
+    QVERIFY(m_fx->stored("SELECT G1 FROM tPuantaj WHERE GUZERGAH='Gece'").isNull());
+}
+
+void TestPuantaj::labelsAreRefreshedBeforeEachEdit()
+{
+    m_fx->open();
+    m_fx->db().exec("UPDATE tPuantaj SET G10=100"); // elsewhere: not in the loaded rows
+    selectCell(1, "G1");
+    typeKeys("4");
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 5,5"));
+    pressKey(Qt::Key_Tab);
+    typeKeys("3"); // the next cell's edit sums the rows as they are before it
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 9,5"));
+    QCOMPARE(m_fx->label("LabelFIRMA"), QString("Firma: 1065 TL"));
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 9,5"));
+    QCOMPARE(m_fx->shown(1, "TOPLAM_TUR"), QString("9"));
+}
+
+void TestPuantaj::closingTheScreenPostsThePendingCell()
+{
+    TPuantaj *screen = m_fx->open();
+    selectCell(1, "G7");
+    typeKeys("6");
+    QVERIFY(openEditor());
+    screen->close();
+    QVERIFY(!screen->isVisible());
+    QCOMPARE(m_fx->stored("SELECT G7 FROM tPuantaj WHERE GUZERGAH='Gece'").toDouble(), 6.0);
+}
+
+void TestPuantaj::editingSwitchedOffWithoutTheFlag()
+{
+    m_fx->db().dm().setFlag("KPuantajDuzenle", "");
+    m_fx->open();
+    QVERIFY(!m_fx->grid()->editingEnabled());
+    selectCell(0, "G3");
+    typeKeys("5");
+    pressKey(Qt::Key_F2);
+    QVERIFY(!openEditor());
+    QVERIFY(!puantaj().isEditing());
+}
+
+// --- operations ------------------------------------------------------------------------
+
+void TestPuantaj::addAllRoutesCopiesEveryRouteOfTheProject()
+{
+    m_fx->db().dm().KGorunenAd = "O'Neil";
+    m_fx->open();
+    m_fx->choose("ComAy", "Nisan");
+    m_fx->choose("ComProje", "Fabrika");
+    m_fx->click("SpeedGuzergahEkle");
+    QCOMPARE(m_fx->shownFor("Sabah", "ARABACI_TUTAR"), QString("120,00 TL"));
+    QCOMPARE(m_fx->shownFor("Akşam", "ARABACI_TUTAR"), QString("110,25 TL"));
+    QCOMPARE(m_fx->listed("TOPLAM_TUR"), (QStringList{"0", "0"}));
+
+    const QString aksam = "FROM tPuantaj WHERE GUZERGAH='Akşam' AND DONEM_AY='Nisan'";
+    QCOMPARE(m_fx->stored("SELECT PROJE_ADI " + aksam).toString(), QString("Fabrika"));
+    QCOMPARE(m_fx->stored("SELECT FIRMA_ADI " + aksam).toString().trimmed(), QString("Anka Tekstil"));
+    QCOMPARE(m_fx->stored("SELECT DONEM_YIL " + aksam).toString(), QString("2026"));
+    QCOMPARE(m_fx->stored("SELECT ARAC_PLAKA " + aksam).toString(), QString("34DEF34"));
+    QCOMPARE(m_fx->stored("SELECT ARAC_SAHIBI " + aksam).toString(), QString("Nuri Bey"));
+    QCOMPARE(m_fx->stored("SELECT FIRMA_TUTAR " + aksam).toDouble(), 150.5);
+    QCOMPARE(m_fx->stored("SELECT ARABACI_TUTAR " + aksam).toDouble(), 110.25);
+    QCOMPARE(m_fx->stored("SELECT EKLEYEN " + aksam).toString(), QString("O'Neil"));
+    QCOMPARE(m_fx->stored("SELECT PROJE_KIMLIK " + aksam).toString(), QString("10"));
+    QCOMPARE(m_fx->stored("SELECT FIRMA_KIMLIK " + aksam).toString(), QString("1"));
+    QCOMPARE(m_fx->stored("SELECT GUZERGAH_KIMLIK " + aksam).toString(), QString("101"));
+    QVERIFY(m_fx->stored("SELECT G1 " + aksam).isNull());
+    QVERIFY(m_fx->stored("SELECT ONAYLANDI_MI " + aksam).isNull());
+
+    // Pressed again it adds the whole set again.
+    m_fx->click("SpeedGuzergahEkle");
+    QStringList routes = m_fx->listed("GUZERGAH");
+    routes.sort();
+    QCOMPARE(routes, (QStringList{"Akşam", "Akşam", "Sabah", "Sabah"}));
+    QCOMPARE(m_fx->count("DONEM_AY='Nisan'"), 4);
+
+    // Later route prices leave the rows' prices as they were copied.
+    m_fx->db().exec("UPDATE GUZERGAHLAR SET FIRMA=999, ARABACI=888");
+    m_fx->choose("ComGuzergahlar", "Akşam");
+    QCOMPARE(m_fx->listed("FIRMA_TUTAR"), (QStringList{"150,50 TL", "150,50 TL"}));
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
+void TestPuantaj::addAllRoutesNeedsNoRouteChosen()
+{
+    m_fx->open();
+    m_fx->choose("ComAy", "Nisan");
+    m_fx->click("SpeedGuzergahEkle"); // no project: nothing
+    m_fx->choose("ComProje", "Fabrika");
+    m_fx->choose("ComGuzergahlar", "Sabah");
+    m_fx->click("SpeedGuzergahEkle"); // a route chosen: nothing
+    QCOMPARE(m_fx->count("DONEM_AY='Nisan'"), 0);
+    m_fx->choose("ComGuzergahlar", "");
+    m_fx->click("SpeedGuzergahEkle"); // the empty route item: every route
+    QCOMPARE(m_fx->count("DONEM_AY='Nisan'"), 2);
+    QCOMPARE(m_fx->listed("GUZERGAH").size(), 2);
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
+void TestPuantaj::addAllRoutesForAProjectWithoutRoutes()
+{
+    m_fx->open();
+    m_fx->choose("ComProje", "Boş Proje");
+    QCOMPARE(m_fx->items("ComGuzergahlar"), QStringList{""});
+    const int reloads = m_fx->reloads();
+    m_fx->click("SpeedGuzergahEkle");
+    QCOMPARE(m_fx->reloads(), reloads + 1);
+    QCOMPARE(m_fx->count(), 5);
+    QVERIFY(m_fx->listed("GUZERGAH").isEmpty());
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
+void TestPuantaj::saveAddsARowForTheChosenRoute()
+{
+    m_fx->open();
+    m_fx->choose("ComProje", "Fabrika");
+    m_fx->click("SpeedKaydet"); // no route: nothing
+    QCOMPARE(m_fx->count(), 5);
+
+    m_fx->choose("ComGuzergahlar", "Akşam");
+    m_fx->click("SpeedKaydet");
+    m_fx->click("SpeedKaydet"); // a second row for the same route and month
+    QCOMPARE(m_fx->listed("GUZERGAH"), (QStringList{"Akşam", "Akşam"}));
+    QCOMPARE(m_fx->listed("FIRMA_TUTAR"), (QStringList{"150,50 TL", "150,50 TL"}));
+    const QString aksam = "FROM tPuantaj WHERE GUZERGAH='Akşam'";
+    QCOMPARE(m_fx->count("GUZERGAH='Akşam' AND DONEM_AY='Mart' AND DONEM_YIL='2026' AND PROJE_ADI='Fabrika'"
+                         " AND FIRMA_KIMLIK='1' AND PROJE_KIMLIK='10' AND GUZERGAH_KIMLIK='101'"
+                         " AND ARAC_PLAKA='34DEF34' AND ARAC_SAHIBI='Nuri Bey'"), 2);
+    QCOMPARE(m_fx->stored("SELECT MAX(ARABACI_TUTAR) " + aksam).toDouble(), 110.25);
+    QCOMPARE(m_fx->stored("SELECT MAX(FIRMA_TUTAR) " + aksam).toDouble(), 150.5);
+    QCOMPARE(m_fx->stored("SELECT MAX(EKLEYEN) " + aksam).toString(), TimesheetFixture::UserName);
+    QCOMPARE(puantaj().asString("PUANTAJ_KIMLIK"),
+             m_fx->stored("SELECT MAX(PUANTAJ_KIMLIK) FROM tPuantaj").toString());
+
+    // A route without prices gives a row without prices.
+    m_fx->db().exec("UPDATE GUZERGAHLAR SET FIRMA=NULL, ARABACI=NULL WHERE KIMLIK=100");
+    m_fx->choose("ComGuzergahlar", "Sabah");
+    m_fx->click("SpeedKaydet");
+    QCOMPARE(m_fx->count("GUZERGAH='Sabah' AND DONEM_AY='Mart' AND DONEM_YIL='2026'"
+                         " AND FIRMA_TUTAR IS NULL AND ARABACI_TUTAR IS NULL"), 1);
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
+void TestPuantaj::operationsWithoutTheirFlagAreRefused_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("add all routes") << "KPuantajEkle" << "SpeedGuzergahEkle";
+    QTest::newRow("save") << "KPuantajEkle" << "SpeedKaydet";
+    QTest::newRow("extra") << "KPuantajEkle" << "SpeedEkstra";
+    QTest::newRow("delete") << "KPuantajSil" << "SpeedSil";
+    QTest::newRow("approve") << "KPuantajOnay" << "SpeedOnay";
+    QTest::newRow("pay") << "KPuantajOdemeOnay" << "SpeedOdendi";
+}
+
+void TestPuantaj::operationsWithoutTheirFlagAreRefused()
+{
+    QFETCH(QString, flag);
+    QFETCH(QString, button);
+    m_fx->db().dm().setFlag(flag, "evet");
+    m_fx->db().exec("UPDATE tPuantaj SET ONAYLANDI_MI='Evet'");
+    m_fx->open();
+    m_fx->choose("ComProje", "Fabrika");
+    m_fx->choose("ComGuzergahlar", "Sabah");
+    m_fx->dialogs().clear();
+    m_fx->click(button);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{Permissions::RefusalMessage});
+    QVERIFY(m_fx->dialogs().questions().isEmpty());
+    QVERIFY(m_fx->dialogs().screens().isEmpty());
+    QCOMPARE(m_fx->count(), 5);
+    QCOMPARE(m_fx->count("ONAYLAYAN IS NULL AND ODENDI_MI IS NULL"), 5);
+}
+
+void TestPuantaj::deleteAsksAndRemovesTheCurrentRow()
+{
+    m_fx->db().exec("UPDATE tPuantaj SET ONAYLANDI_MI='Evet', ODENDI_MI='Evet' WHERE GUZERGAH='Gece'");
+    m_fx->open();
+    selectCell(m_fx->rowOf("Gece"), "GUZERGAH");
+    m_fx->dialogs().answer(true);
+    m_fx->click("SpeedSil");
+    const ScriptedDialogs::Shown &asked = m_fx->dialogs().shown().first();
+    QCOMPARE(asked.caption, QString("UYARI!"));
+    QCOMPARE(asked.text, QString("Seçili Kaydı Silmek İstediğinizden Eminmisiniz !\nOnaylıyormusunuz?"));
+    QCOMPARE(asked.icon, Dialogs::Icon::Information);
+    QCOMPARE(m_fx->dialogs().shown().size(), 1);
+    QCOMPARE(m_fx->count("GUZERGAH='Gece'"), 0);
+    QCOMPARE(m_fx->count(), 4);
+    QCOMPARE(m_fx->listed("GUZERGAH"), QStringList{"Sabah"});
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 3,5"));
+    QCOMPARE(m_fx->label("LabelFIRMA"), QString("Firma: 525 TL"));
+}
+
+void TestPuantaj::deleteAnsweredNoOrOnAnEmptyList()
+{
+    m_fx->open();
+    m_fx->dialogs().answer(false);
+    m_fx->click("SpeedSil");
+    QCOMPARE(m_fx->dialogs().questions().size(), 1);
+    QVERIFY(m_fx->dialogs().messages().isEmpty());
+    QCOMPARE(m_fx->count(), 5);
+    QCOMPARE(m_fx->listed("GUZERGAH").size(), 2);
+
+    m_fx->choose("ComAy", "Ocak");
+    m_fx->find<QLabel>("LabelTEK")->setText("stale");
+    m_fx->dialogs().answer(true);
+    m_fx->click("SpeedSil");
+    QCOMPARE(m_fx->dialogs().questions().size(), 2);
+    QCOMPARE(m_fx->count(), 5);
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 0"));
+    QCOMPARE(m_fx->label("LabelARABACI"), QString("Arabacı: 0 TL"));
+    QVERIFY(m_fx->dialogs().errors().isEmpty());
+}
+
+void TestPuantaj::approveStampsEveryListedRow()
+{
+    TestDatabase &db = m_fx->db();
+    db.exec("UPDATE tPuantaj SET ONAYLANDI_MI='Evet', ONAYLAYAN='Eski Onaycı', ONAY_TARIHI='2026-01-02 00:00:00',"
+            " ODENDI_MI='Evet' WHERE GUZERGAH='Gece'");
+    m_fx->open();
+    selectCell(m_fx->rowOf("Sabah"), "G20");
+    typeKeys("2"); // a cell still being typed is written before the run
+    QVERIFY(openEditor());
+    m_fx->dialogs().answer(true);
+    m_fx->click("SpeedOnay");
+
+    const ScriptedDialogs::Shown &asked = m_fx->dialogs().shown().first();
+    QCOMPARE(asked.caption, QString("Puantajı Onayla | Uyarı"));
+    QCOMPARE(asked.text, QString("...:: TÜM PUANTAJLAR ONAYLANACAK BİRDAHA İŞLEM YAPAMAYACAKSINIZ! ::...\n"
+                                 "Onaylıyormusunuz?"));
+    QCOMPARE(asked.icon, Dialogs::Icon::Information);
+    QCOMPARE(m_fx->dialogs().shown().size(), 1);
+
+    const QString listedRows = "DONEM_AY='Mart' AND DONEM_YIL='2026' AND FIRMA_KIMLIK='1'";
+    QCOMPARE(m_fx->count(listedRows + " AND ONAYLANDI_MI='Evet' AND ONAYLAYAN='Ayşe Yılmaz'"), 2);
+    QCOMPARE(m_fx->storedDate("SELECT MIN(ONAY_TARIHI) FROM tPuantaj WHERE " + listedRows), QString("2026-03-15"));
+    QCOMPARE(m_fx->storedDate("SELECT MAX(ONAY_TARIHI) FROM tPuantaj WHERE " + listedRows), QString("2026-03-15"));
+    QCOMPARE(m_fx->count("ONAYLANDI_MI IS NOT NULL"), 2); // rows not listed are left alone
+    QCOMPARE(m_fx->count("GUZERGAH='Gece' AND ODENDI_MI='Evet'"), 1);
+    QCOMPARE(m_fx->stored("SELECT G20 FROM tPuantaj WHERE GUZERGAH='Sabah' AND " + listedRows).toDouble(), 2.0);
+    QCOMPARE(db.dm().POnayYapiliyor, QString());
+
+    QCOMPARE(m_fx->listed("ONAYLANDI_MI"), (QStringList{"Evet", "Evet"}));
+    QCOMPARE(m_fx->listed("ONAYLAYAN"), (QStringList{"Ayşe Yılmaz", "Ayşe Yılmaz"}));
+    QCOMPARE(m_fx->listed("ONAY_TARIHI"), (QStringList{"15.03.2026", "15.03.2026"}));
+
+    // From now on the rows refuse editing.
+    selectCell(0, "G1");
+    typeKeys("5");
+    QVERIFY(!openEditor());
+    QCOMPARE(m_fx->dialogs().shown().size(), 1);
+}
+
+void TestPuantaj::approveAndPayOnAnEmptyListOrDeclined()
+{
+    m_fx->open();
+    for (const char *button : {"SpeedOnay", "SpeedOdendi"}) {
+        m_fx->dialogs().answer(false);
+        m_fx->click(button);
+    }
+    QCOMPARE(m_fx->dialogs().questions().size(), 2);
+    QCOMPARE(m_fx->dialogs().questions().last(),
+             QString("...:: TÜM PUANTAJLAR ÖDEME ONAYLANACAK BİRDAHA İŞLEM YAPAMAYACAKSINIZ! ::...\nOnaylıyormusunuz?"));
+    QCOMPARE(m_fx->dialogs().shown().last().caption, QString("Puantajı Ödeme Onayla | Uyarı"));
+    QVERIFY(m_fx->dialogs().messages().isEmpty());
+
+    m_fx->choose("ComAy", "Ocak");
+    for (const char *button : {"SpeedOnay", "SpeedOdendi"}) {
+        m_fx->dialogs().answer(true);
+        m_fx->click(button);
+    }
+    QCOMPARE(m_fx->dialogs().messages(), (QStringList{"Onaylanacak Kayıt Yoktur ", "Onaylanacak Kayıt Yoktur "}));
+    QCOMPARE(m_fx->count("ONAYLANDI_MI IS NOT NULL OR ODENDI_MI IS NOT NULL"), 0);
+}
+
+void TestPuantaj::payMarksOnlyApprovedRows()
+{
+    TestDatabase &db = m_fx->db();
+    db.exec("UPDATE tPuantaj SET ONAYLANDI_MI='Evet' WHERE DONEM_AY='Mart'");
+    db.exec("UPDATE tPuantaj SET ONAYLANDI_MI='evet' WHERE GUZERGAH='Gece'");
+    db.exec("UPDATE tPuantaj SET ODENDI_MI='Evet', ODEME_YAPAN='Eski', ODEME_TARIHI='2026-02-01 00:00:00'"
+            " WHERE GUZERGAH='Merkez Servis'");
+    db.dm().KKunllaniciNo = "9"; // no firm: the three rows of every firm for the month
+    m_fx->open();
+    QStringList routes = m_fx->listed("GUZERGAH");
+    routes.sort();
+    QCOMPARE(routes, (QStringList{"Gece", "Merkez Servis", "Sabah"}));
+    m_fx->dialogs().answer(true);
+    m_fx->click("SpeedOdendi");
+
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Onaylanmamış puantaja ödeme yapamazsınız..!"});
+    const QString month = "DONEM_AY='Mart' AND DONEM_YIL='2026'";
+    QCOMPARE(m_fx->count(month + " AND ODENDI_MI='Evet' AND ODEME_YAPAN='Ayşe Yılmaz'"), 2);
+    QCOMPARE(m_fx->storedDate("SELECT ODEME_TARIHI FROM tPuantaj WHERE GUZERGAH='Merkez Servis'"),
+             QString("2026-03-15"));
+    QVERIFY(m_fx->stored("SELECT ODENDI_MI FROM tPuantaj WHERE GUZERGAH='Gece'").isNull());
+    QVERIFY(m_fx->stored("SELECT ODEME_TARIHI FROM tPuantaj WHERE GUZERGAH='Gece'").isNull());
+    for (const char *route : {"Sabah", "Merkez Servis"}) {
+        QCOMPARE(m_fx->shownFor(route, "ODENDI_MI"), QString("Evet"));
+        QCOMPARE(m_fx->shownFor(route, "ODEME_TARIHI"), QString("15.03.2026"));
+    }
+    QCOMPARE(m_fx->shownFor("Gece", "ODENDI_MI"), QString());
+    QCOMPARE(db.dm().POnayYapiliyor, QString());
+}
+
+void TestPuantaj::refusedRunLeavesNoRowHalfStamped_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("approve") << "SpeedOnay" << "ONAYLAYAN";
+    QTest::newRow("pay") << "SpeedOdendi" << "ODEME_YAPAN";
+}
+
+void TestPuantaj::refusedRunLeavesNoRowHalfStamped()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, mark);
+    m_fx->db().exec("UPDATE tPuantaj SET ONAYLANDI_MI='Evet'");
+    m_fx->refuseWrites("UPDATE", "Gece");
+    m_fx->open();
+    m_fx->dialogs().answer(true);
+    m_fx->click(button);
+
+    QCOMPARE(m_fx->dialogs().errors().size(), 1);
+    QVERIFY2(m_fx->dialogs().errors().first().contains("satır kilitli"), qPrintable(m_fx->dialogs().errors().first()));
+    QCOMPARE(m_fx->count(mark + " IS NOT NULL"), 0);
+    QCOMPARE(m_fx->listed(mark), (QStringList{"", ""}));
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 5,5"));
+    QCOMPARE(m_fx->db().dm().POnayYapiliyor, QString());
+    QCOMPARE(puantaj().state(), Dataset::State::Browse);
+
+    // The screen goes on: the approved rows are locked again, and the run can be repeated.
+    selectCell(0, "G1");
+    typeKeys("5");
+    QVERIFY(!openEditor());
+    m_fx->db().exec("DROP TRIGGER refuse_write" + QString(TestDatabase::isPostgres() ? " ON tPuantaj" : ""));
+    m_fx->dialogs().answer(true);
+    m_fx->click(button);
+    QCOMPARE(m_fx->count(mark + " = 'Ayşe Yılmaz'"), 2);
+    QCOMPARE(m_fx->dialogs().errors().size(), 1);
+}
+
+void TestPuantaj::refusedInsertsAddNothing()
+{
+    m_fx->refuseWrites("INSERT", "Akşam");
+    m_fx->open();
+    m_fx->choose("ComProje", "Fabrika");
+    m_fx->click("SpeedGuzergahEkle"); // one statement: the refused row takes the other with it
+    QCOMPARE(m_fx->count(), 5);
+    QCOMPARE(m_fx->listed("GUZERGAH"), QStringList{"Sabah"});
+
+    m_fx->choose("ComGuzergahlar", "Akşam");
+    m_fx->click("SpeedKaydet");
+    QCOMPARE(m_fx->count(), 5);
+    QVERIFY(m_fx->listed("GUZERGAH").isEmpty());
+    QCOMPARE(puantaj().state(), Dataset::State::Browse);
+
+    QCOMPARE(m_fx->dialogs().errors().size(), 2);
+    for (const QString &error : m_fx->dialogs().errors())
+        QVERIFY2(error.contains("satır kilitli"), qPrintable(error));
+
+    // A look-up that fails ends the event with the database's message; the selectors stay.
+    m_fx->db().exec("ALTER TABLE GUZERGAHLAR RENAME TO GUZERGAHLAR_ESKI");
+    m_fx->choose("ComProje", "Depo");
+    QCOMPARE(m_fx->dialogs().errors().size(), 3);
+    QCOMPARE(m_fx->combo("ComProje")->currentText(), QString("Depo"));
+}
+
+QTEST_MAIN(TestPuantaj)
+#include "tst_puantaj.moc"
