@@ -110,14 +110,21 @@ QStatusBar *TAnasayfa::buildStatusBar()
     statDURUM_CUBUGU = new QStatusBar(this);
     statDURUM_CUBUGU->setObjectName(QStringLiteral("statDURUM_CUBUGU"));
     statDURUM_CUBUGU->setSizeGripEnabled(false);
+    // The panels sit side by side at fixed widths and are cut off by a narrow window
+    // rather than widening it, so they are placed by hand instead of by a layout.
+    auto *panels = new QWidget(statDURUM_CUBUGU);
+    panels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     const int widths[] = {230, 200, 200, 200, 200};
+    int left = 0;
     for (int i = 0; i < 5; ++i) {
-        auto *panel = new QLabel(statDURUM_CUBUGU);
+        auto *panel = new QLabel(panels);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
-        panel->setFixedWidth(widths[i]);
-        statDURUM_CUBUGU->addWidget(panel);
+        panel->setGeometry(left, 0, widths[i], panel->sizeHint().height());
+        left += widths[i];
         m_panels << panel;
     }
+    panels->setFixedHeight(m_panels[0]->height());
+    statDURUM_CUBUGU->addWidget(panels, 1);
     m_panels[0]->setText(Title);
     return statDURUM_CUBUGU;
 }

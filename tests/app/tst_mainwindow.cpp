@@ -1,0 +1,219 @@
+#include "AppFixture.h"
+
+#include "AppStyle.h"
+#include "TDM.h"
+#include "THakkinda.h"
+#include "TurkishFormat.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QToolButton>
+#include <QtTest>
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void buttonsByUserType_data();
+    void buttonsByUserType();
+    void buttonsTakeANinthOfThePanel_data();
+    void buttonsTakeANinthOfThePanel();
+    void statusBarPanels();
+    void answeringNoKeepsTheProgramRunning();
+    void answeringYesClosesTheLoginWindow();
+    void hakkindaOpensTheAboutBox();
+    void istatistikAndTanimlamaDoNothing();
+    void styleFallsBackToTheStandardLook();
+
+private:
+    static const QStringList &buttonNames();
+};
+
+const QStringList &MainWindowTest::buttonNames()
+{
+    static const QStringList names = {"spd_Puantaj",    "spd_FisKayit",     "spd_Araclar",
+                                      "spd_Firmalar",   "spd_Raporlar",     "spd_Istatistik",
+                                      "spd_Tanimlamalar", "spd_Ayarlar",    "spd_Hakkinda"};
+    return names;
+}
+
+void MainWindowTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void MainWindowTest::cleanup()
+{
+    if (DM)
+        DM->clearCurrentUser();
+}
+
+void MainWindowTest::buttonsByUserType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("visible");
+    QTest::newRow("Firma") << "Firma" << QStringList{"spd_Puantaj", "spd_Raporlar", "spd_Hakkinda"};
+    QTest::newRow("Kullanıcı") << "Kullanıcı" << buttonNames();
+    QTest::newRow("another type") << "Yönetici" << buttonNames();
+    QTest::newRow("firma in small letters") << "firma" << buttonNames();
+}
+
+void MainWindowTest::buttonsByUserType()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, visible);
+    AppFixture app;
+    app.loginAsNewUser(type);
+    QVERIFY(app.shell().Anasayfa.isVisible());
+    QStringList shown;
+    for (const QString &name : buttonNames()) {
+        auto *button = app.control<QToolButton>(name);
+        QVERIFY2(button, qPrintable(name));
+        QVERIFY(!button->toolTip().isEmpty());
+        QVERIFY(!button->icon().isNull());
+        if (button->isVisible())
+            shown << name;
+    }
+    QCOMPARE(shown, visible);
+}
+
+void MainWindowTest::buttonsTakeANinthOfThePanel_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("Kullanıcı") << "Kullanıcı";
+    QTest::newRow("Firma") << "Firma";
+}
+
+void MainWindowTest::buttonsTakeANinthOfThePanel()
+{
+    QFETCH(QString, type);
+    AppFixture app;
+    app.loginAsNewUser(type);
+    TAnasayfa &anasayfa = app.shell().Anasayfa;
+    anasayfa.showNormal();
+    anasayfa.resize(900, 600);
+    QTRY_COMPARE(app.control<QWidget>("Panel_MENU")->width(), 900);
+    QCOMPARE(app.control<QWidget>("Panel_MENU")->height(), TAnasayfa::MenuHeight);
+    int left = 0;
+    for (const QString &name : buttonNames()) {
+        auto *button = app.control<QToolButton>(name);
+        QCOMPARE(button->width(), 100); // hidden buttons too
+        if (button->isVisible()) {
+            QCOMPARE(button->x(), left);
+            left += 100;
+        }
+    }
+    anasayfa.resize(905, 600);
+    QTRY_COMPARE(app.control<QWidget>("Panel_MENU")->width(), 905);
+    QCOMPARE(app.control<QToolButton>("spd_Puantaj")->width(), 100);
+}
+
+void MainWindowTest::statusBarPanels()
+{
+    AppFixture app;
+    app.loginAsNewUser("Kullanıcı");
+    auto panel = [&](int i) { return app.control<QLabel>(QStringLiteral("Panel%1").arg(i)); };
+    QCOMPARE(panel(0)->text(), QStringLiteral("TOLVAN Turizm Müşteri Puantaj Portalı"));
+    const QList<int> widths = {230, 200, 200, 200, 200};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(panel(i)->width(), widths[i]);
+    // The one-second clock writes panels 1 and 3; 2 and 4 stay empty.
+    QTRY_VERIFY_WITH_TIMEOUT(!panel(3)->text().isEmpty(), 2500);
+    const QString today = TurkishFormat::shortDate(QDate::currentDate());
+    QCOMPARE(panel(3)->text(), QStringLiteral("Son Güncelleme") + today);
+    QVERIFY(panel(1)->text().startsWith(today + QLatin1Char(' ')));
+    QVERIFY(QTime::fromString(panel(1)->text().mid(today.size() + 1), QStringLiteral("HH:mm:ss")).isValid());
+    QVERIFY(panel(2)->text().isEmpty());
+    QVERIFY(panel(4)->text().isEmpty());
+}
+
+void MainWindowTest::answeringNoKeepsTheProgramRunning()
+{
+    AppFixture app;
+    app.loginAsNewUser("Kullanıcı");
+    AppShell &shell = app.shell();
+    QSignalSpy ended(&shell.KullaniciGiris, &TKullaniciGiris::closed);
+    const QString userNo = DM->KKunllaniciNo;
+
+    app.dialogs.answer(false);
+    QVERIFY(!shell.Anasayfa.close());
+    QCOMPARE(app.dialogs.shown().size(), 1);
+    const ScriptedDialogs::Shown &asked = app.dialogs.shown().first();
+    QCOMPARE(asked.kind, ScriptedDialogs::Kind::Question);
+    QCOMPARE(asked.caption, QStringLiteral("Program Çıkışı"));
+    QCOMPARE(asked.text, QStringLiteral("UYARI : Program Terk edilecek !\nOnaylıyor musunuz?"));
+    QCOMPARE(asked.icon, Dialogs::Icon::Question);
+    QCOMPARE(asked.modality, Dialogs::Modality::System);
+    QVERIFY(shell.Anasayfa.isVisible());
+    QCOMPARE(ended.size(), 0);
+    QCOMPARE(DM->KKullanci, QStringLiteral("kullanici"));
+    QCOMPARE(DM->KKunllaniciNo, userNo);
+    QCOMPARE(DM->flag("KAyarlar"), QStringLiteral("Evet"));
+}
+
+void MainWindowTest::answeringYesClosesTheLoginWindow()
+{
+    AppFixture app;
+    app.loginAsNewUser("Kullanıcı");
+    AppShell &shell = app.shell();
+    QSignalSpy ended(&shell.KullaniciGiris, &TKullaniciGiris::closed);
+    app.dialogs.answer(true);
+    QVERIFY(shell.Anasayfa.close());
+    QVERIFY(!shell.Anasayfa.isVisible());
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(app.dialogs.questions().size(), 1);
+}
+
+void MainWindowTest::hakkindaOpensTheAboutBox()
+{
+    AppFixture app;
+    app.loginAsNewUser("Firma");
+    QStringList texts;
+    app.dialogs.onExec([&](QDialog *box) {
+        texts << box->windowTitle();
+        for (const QLabel *label : box->findChildren<QLabel *>())
+            texts << label->text();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(app.control<QToolButton>("spd_Hakkinda"), Qt::LeftButton);
+    QCOMPARE(app.dialogs.screens(), QStringList{"Hakkinda"});
+    QVERIFY(texts.contains("Hakkinda"));
+    QVERIFY(texts.contains("Destek Bilgileri"));
+    QVERIFY(texts.contains(THakkinda::ProductTitle));
+    for (const char *caption : {"GSM", "Telefon", "Adres", "Web", "E-mail"})
+        QVERIFY2(texts.contains(caption), caption);
+}
+
+void MainWindowTest::istatistikAndTanimlamaDoNothing()
+{
+    AppFixture app;
+    app.loginAsNewUser("Kullanıcı");
+    for (const char *name : {"spd_Istatistik", "spd_Tanimlamalar"}) {
+        auto *button = app.control<QToolButton>(name);
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QVERIFY(app.dialogs.screens().isEmpty());
+    QVERIFY(app.dialogs.shown().isEmpty());
+    QVERIFY(app.shell().Anasayfa.isVisible());
+}
+
+void MainWindowTest::styleFallsBackToTheStandardLook()
+{
+    auto &app = *qApp;
+    ScriptedDialogs &dialogs = ScriptedDialogs::install();
+    QVERIFY(!AppStyle::applyCyanDusk(app, QStringLiteral(":/style/missing.qss")));
+    QCOMPARE(dialogs.errors().size(), 1);
+    QVERIFY(dialogs.errors().first().contains(QStringLiteral("Cyan Dusk")));
+    QVERIFY(app.styleSheet().isEmpty());
+
+    QVERIFY(AppStyle::applyCyanDusk(app));
+    QVERIFY(app.styleSheet().contains(QStringLiteral("#Panel_MENU")));
+    app.setStyleSheet(QString());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,254 @@
+#include "AppFixture.h"
+
+#include "Crypt.h"
+#include "Errors.h"
+#include "TDM.h"
+#include "TSunucu.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(StoredServerSettings)
+Q_DECLARE_METATYPE(ConnectionSettings)
+
+class ServerSettingsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void emptyServerWritesNothing();
+    void valuesAreWrittenScrambled();
+    void onlyTheServerFilledWritesEveryValue();
+    void embeddedKindNeedsNoServer();
+    void storedValuesBecomeTheConnection_data();
+    void storedValuesBecomeTheConnection();
+    void unknownKindIsNamed();
+    void loginConnectsWithTheSettingsSavedThroughTheScreen();
+
+private:
+    struct Form
+    {
+        QComboBox *kind;
+        QLineEdit *server, *user, *password, *database;
+        QPushButton *save;
+    };
+    static Form formOf(QDialog &screen);
+    static void chooseKind(Form &form, DatabaseKind kind);
+    static QSettings settings() { return QSettings(ConnectionSettingsStore::Organisation, ConnectionSettingsStore::Application); }
+};
+
+void ServerSettingsTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void ServerSettingsTest::cleanup()
+{
+    if (DM)
+        DM->clearCurrentUser();
+}
+
+ServerSettingsTest::Form ServerSettingsTest::formOf(QDialog &screen)
+{
+    return {screen.findChild<QComboBox *>("ComSURUCU"), screen.findChild<QLineEdit *>("edtSUNUCU"),
+            screen.findChild<QLineEdit *>("edtKULLANICI"), screen.findChild<QLineEdit *>("edtSIFRE1"),
+            screen.findChild<QLineEdit *>("edtDATA"), screen.findChild<QPushButton *>("SPED_BTN_1")};
+}
+
+void ServerSettingsTest::chooseKind(Form &form, DatabaseKind kind)
+{
+    form.kind->setCurrentIndex(form.kind->findData(int(kind)));
+}
+
+void ServerSettingsTest::emptyServerWritesNothing()
+{
+    AppFixture app;
+    QFile::remove(settings().fileName());
+    TSunucu screen;
+    screen.show();
+    Form form = formOf(screen);
+    chooseKind(form, DatabaseKind::PostgreSql);
+    typeInto(form.user, "tavrelo");
+    typeInto(form.password, "Gizli");
+    typeInto(form.database, "TOLVAN");
+    QTest::mouseClick(form.save, Qt::LeftButton);
+    QCOMPARE(app.dialogs.messages(), QStringList{TSunucu::NoServerMessage});
+    QVERIFY(settings().allKeys().isEmpty());
+    QVERIFY(screen.isVisible());
+    QCOMPARE(screen.result(), int(QDialog::Rejected));
+}
+
+void ServerSettingsTest::valuesAreWrittenScrambled()
+{
+    AppFixture app;
+    TSunucu screen;
+    screen.show();
+    Form form = formOf(screen);
+    QCOMPARE(screen.windowTitle(), QStringLiteral("Sunucu"));
+    QCOMPARE(form.password->echoMode(), QLineEdit::Normal);
+    chooseKind(form, DatabaseKind::PostgreSql);
+    typeInto(form.server, "db.example:5433");
+    typeInto(form.user, "müdür");
+    typeInto(form.password, "P'ass-Ş");
+    typeInto(form.database, "TOLVAN_2");
+    QTest::mouseClick(form.save, Qt::LeftButton);
+    QVERIFY(app.dialogs.shown().isEmpty());
+    QCOMPARE(screen.result(), int(QDialog::Accepted));
+    QVERIFY(!screen.isVisible());
+
+    const QSettings stored = settings();
+    const QList<QPair<QString, QString>> expected = {
+        {ConnectionSettingsStore::ServerKey, "db.example:5433"},
+        {ConnectionSettingsStore::UserKey, "müdür"},
+        {ConnectionSettingsStore::PasswordKey, "P'ass-Ş"},
+        {ConnectionSettingsStore::DatabaseKey, "TOLVAN_2"},
+        {ConnectionSettingsStore::KindKey, "PostgreSQL"},
+    };
+    for (const auto &[key, text] : expected) {
+        const QString raw = stored.value(key).toString();
+        QCOMPARE(raw, TCrypt::Encripta(text));
+        QVERIFY(!raw.contains(text.left(3)));
+    }
+    // "Ş" keeps its low eight bits only: it comes back as "^".
+    QCOMPARE(ConnectionSettingsStore::read().password, QStringLiteral("P'ass-^"));
+    QCOMPARE(QFile::permissions(stored.fileName()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void ServerSettingsTest::onlyTheServerFilledWritesEveryValue()
+{
+    AppFixture app;
+    TSunucu screen;
+    screen.show();
+    Form form = formOf(screen);
+    chooseKind(form, DatabaseKind::SqlServer);
+    typeInto(form.server, "sunucu");
+    QTest::mouseClick(form.save, Qt::LeftButton);
+    const QSettings stored = settings();
+    QCOMPARE(stored.value(ConnectionSettingsStore::ServerKey).toString(), TCrypt::Encripta("sunucu"));
+    for (const QString &key : {ConnectionSettingsStore::UserKey, ConnectionSettingsStore::PasswordKey,
+                               ConnectionSettingsStore::DatabaseKey}) {
+        QVERIFY(stored.contains(key));
+        QCOMPARE(stored.value(key).toString(), QString());
+    }
+    const ConnectionSettings connection = ConnectionSettingsStore::load();
+    QCOMPARE(connection.kind, DatabaseKind::SqlServer);
+    QCOMPARE(connection.database, QStringLiteral("TOLVAN"));
+}
+
+void ServerSettingsTest::embeddedKindNeedsNoServer()
+{
+    AppFixture app;
+    app.storeSettings({DatabaseKind::PostgreSql, "eski", "u", "p", "d"});
+    TSunucu screen;
+    screen.show();
+    Form form = formOf(screen);
+    QCOMPARE(form.kind->currentData().toInt(), int(DatabaseKind::PostgreSql)); // offers the stored kind
+    QVERIFY(form.server->isEnabled());
+    chooseKind(form, DatabaseKind::Embedded);
+    QVERIFY(!form.server->isEnabled() && !form.user->isEnabled() && !form.password->isEnabled());
+    QTest::mouseClick(form.save, Qt::LeftButton);
+    QVERIFY(app.dialogs.shown().isEmpty());
+    const StoredServerSettings stored = ConnectionSettingsStore::read();
+    QCOMPARE(stored.kind, DatabaseKind::Embedded);
+    QVERIFY(stored.server.isEmpty() && stored.user.isEmpty() && stored.password.isEmpty());
+}
+
+void ServerSettingsTest::storedValuesBecomeTheConnection_data()
+{
+    QTest::addColumn<StoredServerSettings>("stored");
+    QTest::addColumn<ConnectionSettings>("expected");
+    const QString dataFolder = QFileInfo(ConnectionSettings::defaultEmbeddedPath()).path();
+    auto server = [](DatabaseKind kind, const QString &host, int port, const QString &database) {
+        ConnectionSettings s;
+        s.kind = kind;
+        s.host = host;
+        s.port = port;
+        s.user = "u";
+        s.password = "p";
+        s.database = database;
+        return s;
+    };
+    auto embedded = [](const QString &file) {
+        ConnectionSettings s;
+        s.filePath = file;
+        return s;
+    };
+    QTest::newRow("nothing stored") << StoredServerSettings{} << embedded(QString());
+    QTest::newRow("embedded file name") << StoredServerSettings{DatabaseKind::Embedded, "", "", "", "firma.sqlite"}
+                                        << embedded(dataFolder + "/firma.sqlite");
+    QTest::newRow("embedded full path") << StoredServerSettings{DatabaseKind::Embedded, "", "", "", "/srv/t.sqlite"}
+                                        << embedded("/srv/t.sqlite");
+    QTest::newRow("PostgreSQL with port") << StoredServerSettings{DatabaseKind::PostgreSql, "db:6543", "u", "p", "X"}
+                                          << server(DatabaseKind::PostgreSql, "db", 6543, "X");
+    QTest::newRow("database defaults to TOLVAN") << StoredServerSettings{DatabaseKind::SqlServer, "db", "u", "p", ""}
+                                                 << server(DatabaseKind::SqlServer, "db", 0, "TOLVAN");
+}
+
+void ServerSettingsTest::storedValuesBecomeTheConnection()
+{
+    QFETCH(StoredServerSettings, stored);
+    QFETCH(ConnectionSettings, expected);
+    AppFixture app;
+    QFile::remove(settings().fileName());
+    if (stored.kind != DatabaseKind::Embedded || !stored.database.isEmpty())
+        app.storeSettings(stored);
+    QVERIFY(ConnectionSettingsStore::load() == expected);
+}
+
+void ServerSettingsTest::unknownKindIsNamed()
+{
+    AppFixture app;
+    settings().setValue(ConnectionSettingsStore::KindKey, TCrypt::Encripta("Oracle"));
+    try {
+        ConnectionSettingsStore::read();
+        QFAIL("an unknown kind was accepted");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("\"Sürücü\"")), qPrintable(e.message()));
+    }
+}
+
+void ServerSettingsTest::loginConnectsWithTheSettingsSavedThroughTheScreen()
+{
+    AppFixture app;
+    app.addUser("ali", AppFixture::hashed("Gizli-1"));
+    // The program starts on another, empty embedded database: it offers the first account there.
+    app.storeSettings({DatabaseKind::Embedded, "", "", "", app.scratchFolder() + "/baska.sqlite"});
+    AppShell &shell = app.start();
+    QCOMPARE(DM->DB.settings().filePath, app.scratchFolder() + "/baska.sqlite");
+    QVERIFY(app.control<QWidget>("pnlILK_HESAP")->isVisible());
+
+    const StoredServerSettings target = app.testDatabaseSettings();
+    app.dialogs.onExec([&](QDialog *screen) {
+        Form form = formOf(*screen);
+        chooseKind(form, target.kind);
+        if (target.kind != DatabaseKind::Embedded) {
+            typeInto(form.server, target.server);
+            typeInto(form.user, target.user);
+            typeInto(form.password, target.password);
+        }
+        typeInto(form.database, target.database);
+        QTest::mouseClick(form.save, Qt::LeftButton);
+        return screen->result();
+    });
+    QTest::mouseClick(app.control<QLabel>("Label1"), Qt::LeftButton);
+    QCOMPARE(app.dialogs.screens(), QStringList{"Sunucu"});
+    QVERIFY(app.dialogs.shown().isEmpty());
+    QVERIFY(app.control<QWidget>("pnlGIRIS")->isVisible());
+
+    app.login("ali", "Gizli-1");
+    QVERIFY(app.dialogs.shown().isEmpty());
+    QVERIFY(DM->DB.settings() == app.db.settings());
+    QCOMPARE(DM->KKullanci, QStringLiteral("ali"));
+    QVERIFY(shell.Anasayfa.isVisible());
+}
+
+QTEST_MAIN(ServerSettingsTest)
+#include "tst_serversettings.moc"
