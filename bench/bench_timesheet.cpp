@@ -87,6 +87,7 @@ private:
     sqlite3 *m_handle = nullptr;
 };
 
+// Rename the file (v2, v3...) when the generator's rows change, so no stale copy is reused.
 QString databasePath() { return QDir::temp().filePath(QStringLiteral("tavrelo-bench-timesheet-v1.sqlite")); }
 
 // The firm whose month is loaded; the database file is built once and reused by later runs.
