@@ -61,10 +61,19 @@ TPuantaj *TimesheetFixture::open()
 {
     m_screen = new TPuantaj();
     m_screen->show();
-    if (!QTest::qWaitForWindowActive(m_screen))
-        qWarning("the timesheet screen did not become active");
+    activate(m_screen);
     m_reloads = 0;
     return m_screen;
+}
+
+bool TimesheetFixture::activate(QWidget *window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; })) {
+        qWarning("%s did not become the active window", qPrintable(window->objectName()));
+        return false;
+    }
+    return true;
 }
 
 DataGrid *TimesheetFixture::grid() const
@@ -97,6 +106,9 @@ void TimesheetFixture::choose(const QString &comboName, const QString &text)
     const QRect item = list->visualRect(list->model()->index(index, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     QTRY_VERIFY(!list->isVisible());
+    // The offscreen platform may leave its window focus on the closed list; a real
+    // window system hands it back to the screen.
+    activate(m_screen);
     QCOMPARE(box->currentText(), text);
     // The screen handles a choice once the click that made it is done.
     QCoreApplication::processEvents();

@@ -39,6 +39,8 @@ public:
     // Creates the screen and shows it, as the main window does.
     TPuantaj *open();
     TPuantaj *screen() const { return m_screen; }
+    // Makes a shown window the one taking the keyboard, as clicking on it does.
+    static bool activate(QWidget *window);
     DataGrid *grid() const;
 
     template <typename T> T *find(const QString &name) const
