@@ -66,15 +66,12 @@ QWidget *TAnasayfa::buildMenu()
 
     Image3 = new QLabel(Panel_MENU);
     Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
-    Image3->adjustSize();
 
     for (const Launcher &launcher : std::as_const(m_launchers)) {
         auto *button = new QToolButton(Panel_MENU);
         button->setObjectName(launcher.name);
         button->setText(launcher.caption);
         button->setToolTip(launcher.tooltip);
-        button->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(launcher.icon)));
         button->setIconSize(QSize(32, 32));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
@@ -92,17 +89,25 @@ QWidget *TAnasayfa::buildMenu()
 
 QWidget *TAnasayfa::buildBackground()
 {
-    auto *Image1 = new QLabel(this);
+    Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/icons/arkaplan.png")));
     Image1->setScaledContents(true);
     Image1->setMinimumSize(1, 1);
-    auto *Image2 = new QLabel(Image1);
+    Image2 = new QLabel(Image1);
     Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setPixmap(QPixmap(QStringLiteral(":/icons/amblem.png")));
-    Image2->adjustSize();
     Image2->move(24, 24);
     return Image1;
+}
+
+void TAnasayfa::loadPictures()
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(m_launchers[i].icon)));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/icons/arkaplan.png")));
+    Image2->setPixmap(QPixmap(QStringLiteral(":/icons/amblem.png")));
+    Image2->adjustSize();
+    Image3->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
+    Image3->adjustSize();
 }
 
 QStatusBar *TAnasayfa::buildStatusBar()
@@ -138,6 +143,9 @@ void TAnasayfa::showEvent(QShowEvent *event)
 
 void TAnasayfa::FormShow()
 {
+    // The window is created hidden at start-up; its pictures and icons are read when it is first shown.
+    if (Image1->pixmap().isNull())
+        loadPictures();
     const bool firmaUser = DM->KTuru == FirmaUserType;
     for (int i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setVisible(!(firmaUser && m_launchers[i].hiddenForFirma));

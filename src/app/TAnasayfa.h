@@ -54,11 +54,14 @@ private:
     void launch(const Launcher &launcher);
     QWidget *buildMenu();
     QWidget *buildBackground();
+    void loadPictures();
     QStatusBar *buildStatusBar();
 
     QVector<Launcher> m_launchers;
     QWidget *Panel_MENU;
     QVector<QToolButton *> m_buttons;
+    QLabel *Image1;
+    QLabel *Image2;
     QLabel *Image3;
     QStatusBar *statDURUM_CUBUGU;
     QVector<QLabel *> m_panels;

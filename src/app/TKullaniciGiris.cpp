@@ -67,7 +67,29 @@ TKullaniciGiris::TKullaniciGiris(QWidget *parent) : QWidget(parent)
     loginForm->addRow(QStringLiteral("Şifre :     "), edtSIFRE);
     pnlSAYFALAR->addWidget(pnlGIRIS);
 
-    // First-account page.
+    Label1 = new ClickableLabel(QStringLiteral("Sunucu"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    SpeedButton1 = button(QStringLiteral("SpeedButton1"), QStringLiteral("Kapat"), this);
+    SPED_BTN_1 = button(QStringLiteral("SPED_BTN_1"), QStringLiteral("Giriş"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Label1);
+    buttons->addStretch();
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SPED_BTN_1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pnlSAYFALAR);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    showAccountPage(false);
+
+    connect(SPED_BTN_1, &QPushButton::clicked, this, &TKullaniciGiris::SPED_BTN_1Click);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TKullaniciGiris::SpeedButton1Click);
+    connect(Label1, &ClickableLabel::clicked, this, &TKullaniciGiris::Label1Click);
+}
+
+void TKullaniciGiris::buildFirstAccountPage()
+{
     pnlILK_HESAP = new QWidget(pnlSAYFALAR);
     pnlILK_HESAP->setObjectName(QStringLiteral("pnlILK_HESAP"));
     auto *heading = new QLabel(QStringLiteral("İlk Kullanıcı Hesabı"), pnlILK_HESAP);
@@ -99,26 +121,6 @@ TKullaniciGiris::TKullaniciGiris(QWidget *parent) : QWidget(parent)
     accountLayout->addLayout(accountForm);
     accountLayout->addWidget(btnHESAP_OLUSTUR);
     pnlSAYFALAR->addWidget(pnlILK_HESAP);
-
-    Label1 = new ClickableLabel(QStringLiteral("Sunucu"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    SpeedButton1 = button(QStringLiteral("SpeedButton1"), QStringLiteral("Kapat"), this);
-    SPED_BTN_1 = button(QStringLiteral("SPED_BTN_1"), QStringLiteral("Giriş"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Label1);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SPED_BTN_1);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(pnlSAYFALAR);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    showAccountPage(false);
-
-    connect(SPED_BTN_1, &QPushButton::clicked, this, &TKullaniciGiris::SPED_BTN_1Click);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TKullaniciGiris::SpeedButton1Click);
-    connect(Label1, &ClickableLabel::clicked, this, &TKullaniciGiris::Label1Click);
     connect(btnHESAP_OLUSTUR, &QPushButton::clicked, this, &TKullaniciGiris::btnHESAP_OLUSTURClick);
 }
 
@@ -171,11 +173,16 @@ void TKullaniciGiris::checkDatabase()
 
 void TKullaniciGiris::showAccountPage(bool firstAccount)
 {
+    // Most starts never need the first-account page, so it is built on first use.
+    if (firstAccount && !pnlILK_HESAP)
+        buildFirstAccountPage();
     QWidget *page = firstAccount ? pnlILK_HESAP : pnlGIRIS;
     // Only the page shown counts for the window's size.
-    for (QWidget *each : {pnlGIRIS, pnlILK_HESAP})
-        each->setSizePolicy(each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored,
-                            each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    for (int i = 0; i < pnlSAYFALAR->count(); ++i) {
+        QWidget *each = pnlSAYFALAR->widget(i);
+        const auto policy = each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        each->setSizePolicy(policy, policy);
+    }
     pnlSAYFALAR->setCurrentWidget(page);
     SPED_BTN_1->setVisible(!firstAccount);
     (firstAccount ? edtYENI_KULLANICI_ADI : editKULLANICI_ADI)->setFocus();

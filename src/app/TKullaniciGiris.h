@@ -49,6 +49,7 @@ private:
     void Label1Click();
     void btnHESAP_OLUSTURClick();
 
+    void buildFirstAccountPage();
     void checkDatabase();
     void showAccountPage(bool firstAccount);
     void login();
@@ -64,11 +65,11 @@ private:
     QPushButton *SPED_BTN_1;
     ClickableLabel *Label1;
 
-    QWidget *pnlILK_HESAP;
-    QLineEdit *edtYENI_KULLANICI_ADI;
-    QLineEdit *edtGORUNEN_AD;
-    QLineEdit *edtYENI_SIFRE;
-    QLineEdit *edtYENI_SIFRE_TEKRAR;
-    QCheckBox *chkORNEK_VERI;
-    QPushButton *btnHESAP_OLUSTUR;
+    QWidget *pnlILK_HESAP = nullptr;    // built when first shown
+    QLineEdit *edtYENI_KULLANICI_ADI = nullptr;
+    QLineEdit *edtGORUNEN_AD = nullptr;
+    QLineEdit *edtYENI_SIFRE = nullptr;
+    QLineEdit *edtYENI_SIFRE_TEKRAR = nullptr;
+    QCheckBox *chkORNEK_VERI = nullptr;
+    QPushButton *btnHESAP_OLUSTUR = nullptr;
 };

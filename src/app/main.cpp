@@ -2,8 +2,8 @@
 #include "AppStyle.h"
 #include "TDM.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -17,9 +17,9 @@ int main(int argc, char *argv[])
     AppShell shell;
     shell.KullaniciGiris.show();
 
-    // For start-up measurements: end as soon as the login window is up and nothing is left to do.
+    // For start-up measurements: end as soon as the login window is up and the event loop
+    // has nothing left to do (a zero timer runs once every pending event is handled).
     if (qEnvironmentVariableIsSet("TAVRELO_QUIT_WHEN_IDLE"))
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
-                         &QCoreApplication::quit);
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }
