@@ -175,7 +175,6 @@ void TPuantaj::buildControls()
     cxGridDBTableView1 = new DataGrid(cxGrid1);
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setColumns(timesheetColumns());
-    cxGridDBTableView1->setDataset(DM->PuantajDB);
     cxGridDBTableView1->setBeforeEdit([this] { cxGridDBTableView1Editing(); });
     gridLayout->addWidget(cxGridDBTableView1);
     layout->addWidget(cxGrid1, 1);
@@ -374,6 +373,10 @@ void TPuantaj::PuantajBul()
     condition(QStringLiteral("PROJE_ADI"), ComProje->currentText());
     puantaj.setSql(sql);
     puantaj.open();
+    // The grid takes the dataset once it holds this screen's rows; bound earlier it
+    // would also lay its columns out over the rows left from the previous opening.
+    if (!cxGridDBTableView1->dataset())
+        cxGridDBTableView1->setDataset(&puantaj);
     for (const QString &field : MoneyFields)
         if (puantaj.fieldDef(puantaj.fieldIndex(field)).displayFormat != TurkishFormat::MoneyFormat)
             puantaj.setDisplayFormat(field, TurkishFormat::MoneyFormat);
