@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,6 +72,8 @@ TEkstraPuantaj::TEkstraPuantaj(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     EditGuzergah->setMinimumWidth(260);
+    adjustSize();
+    move(screen()->availableGeometry().center() - rect().center());
 }
 
 void TEkstraPuantaj::showEvent(QShowEvent *event)

@@ -377,6 +377,14 @@ void TestPuantaj::aMonthIsTypedWithoutTheMouse()
     QCOMPARE(m_fx->stored("SELECT ACIKLAMA " + sabah).toString(), QString("ek sefer"));
     QCOMPARE(m_fx->stored("SELECT G31 " + sabah).toDouble(), 1.0);
     QVERIFY(m_fx->dialogs().shown().isEmpty());
+
+    // Escape cancels the cell, then the row, and never closes the screen.
+    typeKeys("3");
+    pressKey(Qt::Key_Escape);
+    pressKey(Qt::Key_Escape);
+    pressKey(Qt::Key_Escape);
+    QVERIFY(m_fx->screen()->isVisible());
+    QVERIFY(!puantaj().isEditing());
 }
 
 void TestPuantaj::dayCellRefusesLettersAndSigns()
