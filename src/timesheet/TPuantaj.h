@@ -75,6 +75,5 @@ private:
     QLabel *LabelARABACI;
     QLabel *LabelFIRMA;
 
-    bool m_shown = false;
     QVector<SelectionStep> m_pendingSelection;
 };
