@@ -1,5 +1,7 @@
 #include "DataGrid.h"
 
+#include <QSignalBlocker>
+
 #include "ActionRunner.h"
 #include "Dataset.h"
 #include "GridDelegate.h"
@@ -154,19 +156,28 @@ void DataGrid::applyColumnLayout()
         return;
     }
     QVector<bool> defined(sections, false);
-    int visual = 0;
-    for (const GridColumn &column : m_columns) {
-        const int section = m_model->modelColumnOf(column.field);
-        if (section < 0)
-            continue;
-        header->moveSection(header->visualIndex(section), visual++);
-        header->resizeSection(section, column.width);
-        header->setSectionHidden(section, !column.visible);
-        defined[section] = true;
+    {
+        // Every move or resize would otherwise make the view lay itself out again.
+        const QSignalBlocker quiet(header);
+        int visual = 0;
+        for (const GridColumn &column : m_columns) {
+            const int section = m_model->modelColumnOf(column.field);
+            if (section < 0)
+                continue;
+            if (header->visualIndex(section) != visual)
+                header->moveSection(header->visualIndex(section), visual);
+            ++visual;
+            header->resizeSection(section, column.width);
+            header->setSectionHidden(section, !column.visible);
+            defined[section] = true;
+        }
+        for (int s = 0; s < sections; ++s)
+            if (!defined[s])
+                header->hideSection(s);
     }
-    for (int s = 0; s < sections; ++s)
-        if (!defined[s])
-            header->hideSection(s);
+    updateGeometries();
+    header->viewport()->update();
+    viewport()->update();
 }
 
 void DataGrid::updateTabNavigation()
@@ -431,8 +442,12 @@ void DataGrid::paintEvent(QPaintEvent *event)
 void DataGrid::setBusy(bool on)
 {
     m_busyCount += on ? 1 : -1;
-    // The work runs on this thread, so the text is painted now, not when it is done.
-    viewport()->repaint();
+    // The work runs on this thread, so the busy text is painted now, not when it is done;
+    // the rows that follow are painted by the event loop as usual.
+    if (on)
+        viewport()->repaint();
+    else
+        viewport()->update();
 }
 
 BusyScope::BusyScope(DataGrid &grid) : m_grid(&grid)

@@ -15,6 +15,9 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    // Plain text on the row colour: grids show thousands of short texts, and the
+    // style's general item painting costs several times more per cell.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // The editor opened last, while it lives.
     QWidget *lastEditor() const { return m_editor; }
