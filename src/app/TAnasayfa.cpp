@@ -169,8 +169,9 @@ void TAnasayfa::FormResize()
         if (!button->isHidden())
             left += width;
     }
+    // The logo shows in the room the visible buttons leave at the right end.
     Image3->move(Panel_MENU->width() - Image3->width() - 8, (MenuHeight - Image3->height()) / 2);
-    Image3->lower();
+    Image3->setVisible(Image3->x() >= left);
 }
 
 void TAnasayfa::Timer1Timer()

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -53,6 +54,9 @@ TKullaniciGiris::TKullaniciGiris(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("KullaniciGiris"));
     setWindowTitle(QStringLiteral("Kullanıcı Girişi"));
+    // Password boxes show "*" for every character. Set before the boxes exist, since a box
+    // takes its mask character when it is created.
+    setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 
     pnlSAYFALAR = new QStackedWidget(this);
     pnlSAYFALAR->setObjectName(QStringLiteral("pnlSAYFALAR"));
@@ -139,6 +143,7 @@ void TKullaniciGiris::closeEvent(QCloseEvent *event)
 
 void TKullaniciGiris::FormShow()
 {
+    move(screen()->availableGeometry().center() - rect().center());
     editKULLANICI_ADI->setFocus();
     // Queued so the window is painted before a server is reached.
     QMetaObject::invokeMethod(this, [this] { runAction([this] { checkDatabase(); }); }, Qt::QueuedConnection);

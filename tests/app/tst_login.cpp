@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "ActionRunner.h"
+#include "AppStyle.h"
 #include "PasswordHash.h"
 #include "PermissionGate.h"
 #include "Permissions.h"
@@ -37,6 +38,8 @@ private:
 void LoginTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // As at start-up, so the password mask is checked under the program's own style.
+    QVERIFY(AppStyle::applyCyanDusk(*qApp));
 }
 
 void LoginTest::cleanup()
@@ -134,6 +137,7 @@ void LoginTest::passwordBoxTakesTwelveCharacters()
 
     app.login("uzun", "abcdefghijklm");
     QCOMPARE(password->text(), QStringLiteral("abcdefghijkl"));
+    QCOMPARE(password->displayText(), QString(12, QLatin1Char('*')));
     QCOMPARE(app.dialogs.messages(), QStringList{TKullaniciGiris::WrongCredentialsMessage});
 
     app.login("tam", "abcdefghijkl");
