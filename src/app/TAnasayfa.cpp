@@ -5,7 +5,9 @@
 #include "ModalScreen.h"
 #include "PermissionGate.h"
 #include "TDM.h"
+#include "TDovizKurlari.h"
 #include "THakkinda.h"
+#include "TPuantaj.h"
 #include "TurkishFormat.h"
 
 #include <QCloseEvent>
@@ -17,11 +19,12 @@
 
 QVector<TAnasayfa::Launcher> TAnasayfa::launchers()
 {
-    // The timesheet, voucher, vehicle, firm, exchange-rate and user-account screens are
-    // added here as they become part of the program; until then their buttons stay disabled.
+    // The voucher, vehicle, firm and user-account screens are added here as they become
+    // part of the program; until then their buttons stay disabled.
     return {
         {QStringLiteral("spd_Puantaj"), QStringLiteral("Puantaj"), QStringLiteral("Puantaj"),
-         QStringLiteral("puantaj"), QStringLiteral("KPuantajListe"), false, true, {}},
+         QStringLiteral("puantaj"), QStringLiteral("KPuantajListe"), false, true,
+         [](QWidget *opener) { openModal<TPuantaj>(opener); }},
         {QStringLiteral("spd_FisKayit"), QStringLiteral("Fiş Kayıt"), QStringLiteral("Araç Gider Fişi Kayıt"),
          QStringLiteral("fis_kayit"), QStringLiteral("KNakitGirisCikisListe"), true, true, {}},
         {QStringLiteral("spd_Araclar"), QStringLiteral("Araçlar"), QStringLiteral("Araç Kayıtları"),
@@ -29,7 +32,8 @@ QVector<TAnasayfa::Launcher> TAnasayfa::launchers()
         {QStringLiteral("spd_Firmalar"), QStringLiteral("Firmalar"), QStringLiteral("Firma Kayıtları"),
          QStringLiteral("firmalar"), QStringLiteral("KFirmaListesi"), true, true, {}},
         {QStringLiteral("spd_Raporlar"), QStringLiteral("Döviz Kurları"), QStringLiteral("Puantaj Raporlar"),
-         QStringLiteral("doviz"), QString(), false, true, {}},
+         QStringLiteral("doviz"), QString(), false, true,
+         [](QWidget *opener) { openModal<TDovizKurlari>(opener); }},
         {QStringLiteral("spd_Istatistik"), QStringLiteral("İstatistik"), QStringLiteral("İstatistikler"),
          QStringLiteral("istatistik"), QString(), true, false, {}},
         {QStringLiteral("spd_Tanimlamalar"), QStringLiteral("Tanımlama"), QStringLiteral("Tanımlamalar"),

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "AppStyle.h"
+#include "Permissions.h"
 #include "TDM.h"
 #include "THakkinda.h"
 #include "TurkishFormat.h"
@@ -25,6 +26,8 @@ private slots:
     void answeringNoKeepsTheProgramRunning();
     void answeringYesClosesTheLoginWindow();
     void hakkindaOpensTheAboutBox();
+    void puantajIsGatedAndOpensTheTimesheet();
+    void dovizKurlariOpensTheRateScreen();
     void istatistikAndTanimlamaDoNothing();
     void styleFallsBackToTheStandardLook();
 
@@ -185,6 +188,43 @@ void MainWindowTest::hakkindaOpensTheAboutBox()
     QVERIFY(texts.contains(THakkinda::ProductTitle));
     for (const char *caption : {"GSM", "Telefon", "Adres", "Web", "E-mail"})
         QVERIFY2(texts.contains(caption), caption);
+}
+
+void MainWindowTest::puantajIsGatedAndOpensTheTimesheet()
+{
+    AppFixture app;
+    app.loginAsNewUser("Kullanıcı");
+    auto *button = app.control<QToolButton>("spd_Puantaj");
+    QVERIFY(button->isEnabled());
+
+    for (const QString &refused : {QStringLiteral("Hayır"), QString(), QStringLiteral("evet")}) {
+        DM->setFlag(QStringLiteral("KPuantajListe"), refused);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QCOMPARE(app.dialogs.messages(), QStringList(3, QStringLiteral("Bu işlem için yetkiniz yoktur.")));
+    QVERIFY(app.dialogs.screens().isEmpty());
+
+    DM->setFlag(QStringLiteral("KPuantajListe"), QStringLiteral("Evet"));
+    QString title;
+    app.dialogs.onExec([&](QDialog *screen) {
+        title = screen->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(app.dialogs.screens(), QStringList{"TPuantaj"});
+    QCOMPARE(title, QStringLiteral("Puantaj"));
+}
+
+void MainWindowTest::dovizKurlariOpensTheRateScreen()
+{
+    AppFixture app;
+    app.loginAsNewUser("Firma");
+    for (const QString &flag : Permissions::flagNames())
+        DM->setFlag(flag, QString()); // the rate screen has no gate
+    app.dialogs.onExec([](QDialog *) { return int(QDialog::Rejected); });
+    QTest::mouseClick(app.control<QToolButton>("spd_Raporlar"), Qt::LeftButton);
+    QCOMPARE(app.dialogs.screens(), QStringList{"DovizKurlari"});
+    QVERIFY(app.dialogs.messages().isEmpty());
 }
 
 void MainWindowTest::istatistikAndTanimlamaDoNothing()
