@@ -371,13 +371,7 @@ void Dataset::readWithQuery()
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    const QString text = sqlText();
-    if (!query.prepare(text))
-        throw DatabaseError(query.lastError().text());
-    for (const QString &name : placeholders(text))
-        query.bindValue(QLatin1Char(':') + name, bindable(param(name), m_connection->dialect().kind()));
-    if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+    execWithParams(query);
 
     const QSqlRecord record = query.record();
     QStringList columns;
@@ -428,6 +422,11 @@ void Dataset::execSql()
     if (!m_connection || !m_connection->isOpen())
         throw DatabaseError(QStringLiteral("%1: the database connection is not open").arg(name()));
     QSqlQuery query(m_connection->database());
+    execWithParams(query);
+}
+
+void Dataset::execWithParams(QSqlQuery &query) const
+{
     const QString text = sqlText();
     if (!query.prepare(text))
         throw DatabaseError(query.lastError().text());

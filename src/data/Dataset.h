@@ -13,6 +13,7 @@
 #include <memory>
 
 class Connection;
+class QSqlQuery;
 
 enum class FieldType { Integer, Float, Text, DateTime, Other };
 
@@ -182,6 +183,8 @@ private:
     void recalculate(QVector<QVariant> &row);
     void resolveFields(const QStringList &resultColumns, const QVector<FieldType> &resultTypes);
     void readWithQuery();
+    // Prepares the SQL text, binds its named parameters and runs it.
+    void execWithParams(QSqlQuery &query) const;
     void readWithSqlite(void *handle);
     QVariant normalise(int field, const QVariant &value) const;
     QVariant fromText(int field, const QString &text) const;

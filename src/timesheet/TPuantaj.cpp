@@ -555,37 +555,35 @@ void TPuantaj::SpeedSilClick()
     Hesapla();
 }
 
-// Approval and payment mark the listed rows in one transaction: every row is
-// written, or, when the database refuses, none is and the grid shows them as stored.
 void TPuantaj::SpeedOnayClick()
 {
     requirePermission(flag("KPuantajOnay"));
-    if (!confirmRun(QStringLiteral("Puantajı Onayla | Uyarı"),
-                    QStringLiteral("...:: TÜM PUANTAJLAR ONAYLANACAK BİRDAHA İŞLEM YAPAMAYACAKSINIZ! ::...")))
-        return;
-    Dataset &puantaj = *DM->PuantajDB;
-    if (puantaj.isEmpty()) {
-        Dialogs::instance().message(NothingToApprove);
-        return;
-    }
-    const QDateTime today(Today::date(), QTime(0, 0));
-    QuietWalk quiet(puantaj);
-    ApprovalRunMark running;
-    Dataset::Batch batch(puantaj);
-    for (puantaj.first(); !puantaj.eof(); puantaj.next()) {
-        puantaj.edit();
-        puantaj.setValue(QStringLiteral("ONAYLAYAN"), DM->KGorunenAd);
-        puantaj.setValue(QStringLiteral("ONAYLANDI_MI"), Permissions::Yes);
-        puantaj.setDateTime(QStringLiteral("ONAY_TARIHI"), today);
-    }
-    batch.commit();
+    stampListedRows(QStringLiteral("Puantajı Onayla | Uyarı"),
+                    QStringLiteral("...:: TÜM PUANTAJLAR ONAYLANACAK BİRDAHA İŞLEM YAPAMAYACAKSINIZ! ::..."),
+                    {QStringLiteral("ONAYLAYAN"), QStringLiteral("ONAYLANDI_MI"), QStringLiteral("ONAY_TARIHI")},
+                    [](const Dataset &) { return true; });
 }
 
 void TPuantaj::SpeedOdendiClick()
 {
     requirePermission(flag("KPuantajOdemeOnay"));
-    if (!confirmRun(QStringLiteral("Puantajı Ödeme Onayla | Uyarı"),
-                    QStringLiteral("...:: TÜM PUANTAJLAR ÖDEME ONAYLANACAK BİRDAHA İŞLEM YAPAMAYACAKSINIZ! ::...")))
+    stampListedRows(QStringLiteral("Puantajı Ödeme Onayla | Uyarı"),
+                    QStringLiteral("...:: TÜM PUANTAJLAR ÖDEME ONAYLANACAK BİRDAHA İŞLEM YAPAMAYACAKSINIZ! ::..."),
+                    {QStringLiteral("ODEME_YAPAN"), QStringLiteral("ODENDI_MI"), QStringLiteral("ODEME_TARIHI")},
+                    [](const Dataset &row) {
+                        if (row.asString(QStringLiteral("ONAYLANDI_MI")) == Permissions::Yes)
+                            return true;
+                        Dialogs::instance().message(QStringLiteral("Onaylanmamış puantaja ödeme yapamazsınız..!"));
+                        return false;
+                    });
+}
+
+// Approval and payment mark the listed rows in one transaction: every row is
+// written, or, when the database refuses, none is and the grid shows them as stored.
+void TPuantaj::stampListedRows(const QString &caption, const QString &firstLine, const Stamp &stamp,
+                               const std::function<bool(const Dataset &)> &eligible)
+{
+    if (!confirmRun(caption, firstLine))
         return;
     Dataset &puantaj = *DM->PuantajDB;
     if (puantaj.isEmpty()) {
@@ -597,14 +595,12 @@ void TPuantaj::SpeedOdendiClick()
     ApprovalRunMark running;
     Dataset::Batch batch(puantaj);
     for (puantaj.first(); !puantaj.eof(); puantaj.next()) {
-        if (puantaj.asString(QStringLiteral("ONAYLANDI_MI")) != Permissions::Yes) {
-            Dialogs::instance().message(QStringLiteral("Onaylanmamış puantaja ödeme yapamazsınız..!"));
+        if (!eligible(puantaj))
             continue;
-        }
         puantaj.edit();
-        puantaj.setValue(QStringLiteral("ODEME_YAPAN"), DM->KGorunenAd);
-        puantaj.setValue(QStringLiteral("ODENDI_MI"), Permissions::Yes);
-        puantaj.setDateTime(QStringLiteral("ODEME_TARIHI"), today);
+        puantaj.setValue(stamp.byField, DM->KGorunenAd);
+        puantaj.setValue(stamp.markField, Permissions::Yes);
+        puantaj.setDateTime(stamp.dateField, today);
     }
     batch.commit();
 }

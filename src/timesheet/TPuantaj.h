@@ -3,7 +3,10 @@
 #include <QDialog>
 #include <QVector>
 
+#include <functional>
+
 class DataGrid;
+class Dataset;
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -44,6 +47,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The columns an approval or payment run writes: who, the mark, the date.
+    struct Stamp
+    {
+        QString byField;
+        QString markField;
+        QString dateField;
+    };
+    void stampListedRows(const QString &caption, const QString &firstLine, const Stamp &stamp,
+                         const std::function<bool(const Dataset &)> &eligible);
+
     // What a selector event asks for before the rows are reloaded.
     enum class SelectionStep { FirmChanged, ProjectChanged, ReloadOnly };
 
