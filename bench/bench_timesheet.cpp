@@ -4,6 +4,7 @@
 //
 // Prints "BENCH timesheet_load ours_ms=<x> baseline_ms=<y> ratio=<x/y>" (medians).
 
+#include "MemoryTuning.h"
 #include "Errors.h"
 #include "SampleData.h"
 #include "TDM.h"
@@ -188,6 +189,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
+    keepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     try {
         const QString firm = prepareDatabase();

@@ -11,6 +11,7 @@
 //
 // Prints "BENCH <name> ours_ms=<x> baseline_ms=<y> ratio=<x/y>" (medians).
 
+#include "MemoryTuning.h"
 #include "Dialogs.h"
 #include "Errors.h"
 #include "Permissions.h"
@@ -312,6 +313,7 @@ void approveRun()
 
 int main(int argc, char **argv)
 {
+    keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

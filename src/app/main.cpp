@@ -1,3 +1,4 @@
+#include "MemoryTuning.h"
 #include "AppShell.h"
 #include "AppStyle.h"
 #include "TDM.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Norvexa"));
     QApplication::setApplicationName(QStringLiteral("Tavrelo"));
