@@ -3,6 +3,7 @@
 #include "Errors.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace TurkishFormat {
@@ -35,8 +36,10 @@ static QString groupedFixed(double value, int decimals)
     }
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, QLatin1Char('.'));
-    const bool allZero = !digits.contains(QRegularExpression(QStringLiteral("[1-9]")))
-                         && !fraction.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    auto hasNonZeroDigit = [](const QString &text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+    };
+    const bool allZero = !hasNonZeroDigit(digits) && !hasNonZeroDigit(fraction);
     return (negative && !allZero ? QStringLiteral("-") : QString()) + digits + fraction;
 }
 

@@ -63,13 +63,13 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     if (!text.isEmpty()) {
         const QVariant alignment = index.data(Qt::TextAlignmentRole);
         const int flags = alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
-        const QRect area = option.rect.adjusted(3, 0, -3, 0);
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(option.font);
-        painter->drawText(area, flags, option.fontMetrics.elidedText(text, Qt::ElideRight, area.width()));
+        painter->drawText(option.rect.adjusted(3, 0, -3, 0), flags | Qt::TextSingleLine, text); // clipped to the cell
     }
     if (option.state & QStyle::State_HasFocus) {
         painter->setPen(option.palette.color(group, QPalette::Highlight).darker(130));
         painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     }
 }
+
