@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <QStringList>
 
 // A grid's view of a dataset: one column per field, rows as the dataset's visible rows.
 // Edits go through the dataset (edit on first change, post when the row is left).
@@ -27,5 +28,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    void followReset();
+
     QPointer<Dataset> m_dataset;
+    QStringList m_fields; // the columns shown, kept while the dataset is closed
+    int m_rows = 0;
 };
