@@ -753,7 +753,6 @@ void Dataset::setValue(const QString &field, const QVariant &value)
 void Dataset::setString(const QString &field, const QString &text) { setValue(field, text); }
 void Dataset::setDouble(const QString &field, double value) { setValue(field, value); }
 void Dataset::setDateTime(const QString &field, const QDateTime &value) { setValue(field, value); }
-void Dataset::setNull(const QString &field) { setValue(field, QVariant()); }
 
 void Dataset::setCalculated(const QString &field, const QVariant &value)
 {

@@ -118,7 +118,6 @@ public:
     void setString(const QString &field, const QString &text);
     void setDouble(const QString &field, double value);
     void setDateTime(const QString &field, const QDateTime &value);
-    void setNull(const QString &field);
 
     // --- editing one-table results ------------------------------------------
     void append();   // new row at the end, Insert state
@@ -153,7 +152,6 @@ public:
     // --- client-side filter -------------------------------------------------
     void setFilter(std::function<bool(const Dataset &, int rawRow)> predicate);
     void setFiltered(bool on);
-    bool isFiltered() const { return m_filtered; }
     // Field value of a raw (unfiltered) row, for filter predicates.
     QVariant rawValue(int rawRow, const QString &field) const;
 

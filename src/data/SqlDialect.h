@@ -15,9 +15,8 @@ public:
     QString driverName() const;
     // INSERT that hands back the stored row (identity and defaults included).
     QString insertReturningRow(const QString &table, const QStringList &columns) const;
-    // Escapes %, _ and the escape character itself; use with likeClause().
+    // Escapes %, _, [ and the backslash for a LIKE pattern written with ESCAPE '\'.
     static QString escapeLike(const QString &text);
-    static QString likeEscapeClause() { return QStringLiteral(" ESCAPE '\\'"); }
     // The schema script's resource path.
     QString schemaResource() const;
     // ODBC connection text for SQL Server through FreeTDS.
