@@ -15,10 +15,7 @@ if (( ${#benchmarks[@]} == 0 )); then
 fi
 
 source scripts/pg-cluster.sh
-trap pg_cluster_stop EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-pg_cluster_start
+pg_cluster_start_for_script
 
 status=0
 for benchmark in "${benchmarks[@]}"; do

@@ -73,3 +73,11 @@ pg_cluster_stop() {
   rm -rf "$PG_CLUSTER_DIR"
   PG_CLUSTER_DIR=""
 }
+
+# Starts the cluster for the rest of the calling script: stopped on exit, Ctrl-C or kill.
+pg_cluster_start_for_script() {
+  trap pg_cluster_stop EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  pg_cluster_start
+}

@@ -7,10 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/build.sh
 
 source scripts/pg-cluster.sh
-trap pg_cluster_stop EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-pg_cluster_start
+pg_cluster_start_for_script
 
 status=0
 ctest --test-dir build --output-on-failure -j 2 "$@" || status=$?
