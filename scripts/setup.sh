@@ -7,8 +7,9 @@ packages=(
   build-essential cmake pkg-config git
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
   tdsodbc unixodbc-dev postgresql
-  libsodium-dev libkainjow-mustache-dev libsqlite3-dev
+  libsodium-dev libsqlite3-dev libmuparser-dev
   xvfb xauth fonts-dejavu-core
+  poppler-utils cups printer-driver-cups-pdf
   libbenchmark-dev clang libclang-rt-14-dev
 )
 
