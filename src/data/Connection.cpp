@@ -1,10 +1,36 @@
 #include "Connection.h"
 
 #include "Errors.h"
+#include "TurkishCollation.h"
 
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace {
+
+int compareTurkishUtf16(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    return TurkishCollation::compare(QStringView(static_cast<const char16_t *>(a), lengthA / 2),
+                                     QStringView(static_cast<const char16_t *>(b), lengthB / 2));
+}
+
+// SQLite knows only code-point order; the statements sort with our Turkish one.
+void registerTurkishCollation(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DatabaseError(QStringLiteral("SQLite bağlantısının tanıtıcısı alınamadı"));
+    sqlite3 *native = *static_cast<sqlite3 *const *>(handle.constData());
+    if (sqlite3_create_collation_v2(native, SqlDialect::SqliteTurkishCollation, SQLITE_UTF16, nullptr,
+                                    compareTurkishUtf16, nullptr) != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(native)));
+}
+
+} // namespace
 
 Connection::Connection(const QString &connectionName) : m_name(connectionName) {}
 
@@ -67,6 +93,8 @@ void Connection::open()
         QSqlDatabase::removeDatabase(m_name);
         throw DatabaseError(message);
     }
+    if (m_settings.kind == DatabaseKind::Embedded)
+        registerTurkishCollation(db);
 }
 
 void Connection::close()

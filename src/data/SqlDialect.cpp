@@ -49,6 +49,15 @@ QString SqlDialect::escapeLike(const QString &text)
     return escaped;
 }
 
+QString SqlDialect::turkishCollate(const QString &column) const
+{
+    switch (m_kind) {
+    case DatabaseKind::PostgreSql: return column + QStringLiteral(" COLLATE \"tr-x-icu\"");
+    case DatabaseKind::SqlServer: return column + QStringLiteral(" COLLATE Turkish_CI_AS");
+    default: return column + QStringLiteral(" COLLATE ") + QLatin1String(SqliteTurkishCollation);
+    }
+}
+
 QString SqlDialect::schemaResource() const
 {
     switch (m_kind) {

@@ -17,6 +17,10 @@ public:
     QString insertReturningRow(const QString &table, const QStringList &columns) const;
     // Escapes %, _, [ and the backslash for a LIKE pattern written with ESCAPE '\'.
     static QString escapeLike(const QString &text);
+    // An ORDER BY term sorting the column in the Turkish alphabet.
+    QString turkishCollate(const QString &column) const;
+    // The collation the program registers on every SQLite connection.
+    static constexpr const char *SqliteTurkishCollation = "TURKCE";
     // The schema script's resource path.
     QString schemaResource() const;
     // ODBC connection text for SQL Server through FreeTDS.

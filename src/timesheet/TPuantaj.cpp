@@ -265,7 +265,8 @@ void TPuantaj::FormShow()
 
     Dataset &firms = lookUp({QStringLiteral("SELECT FIRMALAR.FIRMA_ADI, KullaniciFirmalar.* FROM KullaniciFirmalar "
                                             "LEFT OUTER JOIN FIRMALAR ON KullaniciFirmalar.FirmaNo = FIRMALAR.KIMLIK "),
-                             QStringLiteral(" WHERE KullaniciFirmalar.KullaniciNo=:KullaniciNo ORDER BY FIRMALAR.FIRMA_ADI ")},
+                             QStringLiteral(" WHERE KullaniciFirmalar.KullaniciNo=:KullaniciNo ORDER BY ")
+                                 + DM->DB.dialect().turkishCollate(QStringLiteral("FIRMALAR.FIRMA_ADI"))},
                             {{QStringLiteral("KullaniciNo"), DM->KKunllaniciNo}});
     ComFirmalar->clear();
     const int firmName = firms.fieldIndex(QStringLiteral("FIRMA_ADI"));
@@ -300,7 +301,8 @@ void TPuantaj::FirmaProjeBul()
     FirmaKimlik = lookUp({QStringLiteral(" SELECT * FROM FIRMALAR WHERE FIRMA_ADI=:FIRMA_ADI")},
                          {{QStringLiteral("FIRMA_ADI"), ComFirmalar->currentText()}})
                       .asString(QStringLiteral("KIMLIK"));
-    Dataset &projects = lookUp({QStringLiteral(" SELECT * FROM PROJELER WHERE FIRMA_KODU=:FIRMA_KODU ORDER BY PROJE_ADI")},
+    Dataset &projects = lookUp({QStringLiteral(" SELECT * FROM PROJELER WHERE FIRMA_KODU=:FIRMA_KODU ORDER BY ")
+                                   + DM->DB.dialect().turkishCollate(QStringLiteral("PROJE_ADI"))},
                                {{QStringLiteral("FIRMA_KODU"), FirmaKimlik}});
     const int name = projects.fieldIndex(QStringLiteral("PROJE_ADI"));
     QStringList names;
@@ -321,7 +323,7 @@ void TPuantaj::GuzergahBul()
                       .asString(QStringLiteral("KIMLIK"));
     Dataset &routes = lookUp({QStringLiteral(" SELECT * FROM GUZERGAHLAR  "),
                               QStringLiteral(" WHERE PROJE_KIMLIK=:PROJE_KIMLIK"),
-                              QStringLiteral(" AND FIRMA_KIMLIK=:FIRMA_KIMLIK  ORDER BY GUZERGAH ")},
+                              QStringLiteral(" AND FIRMA_KIMLIK=:FIRMA_KIMLIK  ORDER BY ") + DM->DB.dialect().turkishCollate(QStringLiteral("GUZERGAH"))},
                              {{QStringLiteral("PROJE_KIMLIK"), ProjeKimlik},
                               {QStringLiteral("FIRMA_KIMLIK"), FirmaKimlik}});
     const int name = routes.fieldIndex(QStringLiteral("GUZERGAH"));

@@ -2,12 +2,13 @@
 
 #include "Dataset.h"
 #include "LookUp.h"
+#include "TDM.h"
 
 #include <QComboBox>
 
 void fillPlateCombo(QComboBox *combo)
 {
-    Dataset &vehicles = lookUp({QStringLiteral(" SELECT * FROM ARACLAR ORDER BY PLAKA ")});
+    Dataset &vehicles = lookUp({QStringLiteral(" SELECT * FROM ARACLAR ORDER BY ") + DM->DB.dialect().turkishCollate(QStringLiteral("PLAKA"))});
     const int plate = vehicles.fieldIndex(QStringLiteral("PLAKA"));
     QStringList plates;
     plates.reserve(vehicles.rowCount());

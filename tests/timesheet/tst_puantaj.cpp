@@ -30,6 +30,7 @@ private slots:
     void yearOutsideTheListSelectsNoYear();
     void selectorsNarrowTheRowsWithOneReloadEach();
     void literalTextIsMatchedAndStoredLiterally();
+    void listsFollowTheTurkishAlphabet();
 
     // typing
     void aMonthIsTypedWithoutTheMouse();
@@ -329,6 +330,34 @@ void TestPuantaj::literalTextIsMatchedAndStoredLiterally()
                          " AND GUZERGAH='Yol_1 %'' OR ''1''=''1'"), 2);
     QCOMPARE(m_fx->count(), 7);
     QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
+void TestPuantaj::listsFollowTheTurkishAlphabet()
+{
+    TestDatabase &db = m_fx->db();
+    db.exec("INSERT INTO FIRMALAR (KIMLIK, FIRMA_ADI) VALUES (4, 'Zeytinburnu Tur'), (5, 'Çayırova Servis'),"
+            " (6, 'İzmit Ulaşım'), (7, 'Ilıca Taşıma'), (8, 'Kuzey Yolları'), (9, 'Körfez Lojistik'),"
+            " (13, 'Ödemiş Tur'), (14, 'Oba Servis'), (15, 'Şile Taşıma'), (16, 'Sarıyer Tur'),"
+            " (17, 'Üsküdar Servis'), (18, 'Uğur Tur'), (19, 'Ağva Tur')");
+    db.exec("INSERT INTO KullaniciFirmalar (KullaniciNo, FirmaNo) VALUES (7, 4), (7, 5), (7, 6), (7, 7), (7, 8),"
+            " (7, 9), (7, 13), (7, 14), (7, 15), (7, 16), (7, 17), (7, 18), (7, 19)");
+    db.exec("INSERT INTO PROJELER (KIMLIK, PROJE_ADI, FIRMA_KODU) VALUES (13, 'İstasyon', 1), (14, 'Ilgın', 1),"
+            " (15, 'Çarşı', 1), (16, 'Zafer', 1)");
+    db.exec("INSERT INTO GUZERGAHLAR (KIMLIK, GUZERGAH, PLAKA, ARAC_SAHIBI, FIRMA, ARABACI, PROJE_KIMLIK, FIRMA_KIMLIK)"
+            " VALUES (103, 'Şafak', '34ABC12', 'Kemal Usta', 1, 1, 10, 1), (104, 'Öğle', '34ABC12', 'Kemal Usta', 1, 1, 10, 1),"
+            " (105, 'Çıkış', '34ABC12', 'Kemal Usta', 1, 1, 10, 1), (106, 'Üçüncü', '34ABC12', 'Kemal Usta', 1, 1, 10, 1),"
+            " (107, 'Ulaş', '34ABC12', 'Kemal Usta', 1, 1, 10, 1)");
+    m_fx->open();
+    QCOMPARE(m_fx->items("ComFirmalar"),
+             (QStringList{"Ağva Tur", "Anka Tekstil", "Bora Gıda", "Çayırova Servis", "Ilıca Taşıma", "İzmit Ulaşım",
+                          "Körfez Lojistik", "Kuzey Yolları", "Oba Servis", "Ödemiş Tur", "Sarıyer Tur", "Şile Taşıma",
+                          "Uğur Tur", "Üsküdar Servis", "Zeytinburnu Tur"}));
+    m_fx->choose("ComFirmalar", "Anka Tekstil");
+    QCOMPARE(m_fx->items("ComProje"),
+             (QStringList{"Boş Proje", "Çarşı", "Depo", "Fabrika", "Ilgın", "İstasyon", "Zafer"}));
+    m_fx->choose("ComProje", "Fabrika");
+    QCOMPARE(m_fx->items("ComGuzergahlar"),
+             (QStringList{"", "Akşam", "Çıkış", "Öğle", "Sabah", "Şafak", "Ulaş", "Üçüncü"}));
 }
 
 // --- typing ----------------------------------------------------------------------------

@@ -1,0 +1,91 @@
+#include "TurkishCollation.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Letters of the alphabet in order, lower case; q, w and x follow their Latin neighbours.
+constexpr char16_t Alphabet[] = u"abc\u00e7defg\u011fh\u0131ijklmno\u00f6pqrs\u015ftu\u00fcvwxyz";
+constexpr int AlphabetSize = int(std::size(Alphabet)) - 1;
+
+enum Group : int { Punctuation = 0, Digit = 1, Letter = 2, OtherLetter = 3 };
+
+char16_t turkishLower(char16_t c)
+{
+    if (c == u'I')
+        return u'\u0131';
+    if (c == u'\u0130')
+        return u'i';
+    return QChar::toLower(c);
+}
+
+int alphabetRank(char16_t lower)
+{
+    for (int i = 0; i < AlphabetSize; ++i)
+        if (Alphabet[i] == lower)
+            return i;
+    return -1;
+}
+
+// Primary weight: group in the high bits, order inside the group below.
+int primaryWeight(char16_t c)
+{
+    if (c < 128) {
+        if (c >= u'0' && c <= u'9')
+            return (Digit << 20) | (c - u'0');
+        if (c >= u'a' && c <= u'z')
+            return (Letter << 20) | alphabetRank(c);
+        if (c >= u'A' && c <= u'Z')
+            return (Letter << 20) | alphabetRank(turkishLower(c));
+        return (Punctuation << 20) | c;
+    }
+    const QChar ch(c);
+    if (ch.isDigit())
+        return (Digit << 20) | ch.digitValue();
+    if (!ch.isLetter())
+        return (Punctuation << 20) | c;
+    char16_t lower = turkishLower(c);
+    int rank = alphabetRank(lower);
+    if (rank < 0) {
+        // An accented letter outside the alphabet sorts as its base letter.
+        const QString decomposed = QChar(lower).decomposition();
+        if (!decomposed.isEmpty()) {
+            lower = decomposed.at(0).unicode();
+            rank = alphabetRank(lower);
+        }
+    }
+    if (rank >= 0)
+        return (Letter << 20) | rank;
+    return (OtherLetter << 20) | lower;
+}
+
+int sign(int value) { return (value > 0) - (value < 0); }
+
+} // namespace
+
+int TurkishCollation::compare(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x != y) {
+            if (const int d = primaryWeight(x) - primaryWeight(y))
+                return sign(d);
+        }
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    // Same letters: lower case first, then by code point.
+    for (qsizetype i = 0; i < common; ++i) {
+        const QChar x = a[i], y = b[i];
+        if (x == y)
+            continue;
+        if (x.isLower() != y.isLower())
+            return x.isLower() ? -1 : 1;
+        return x.unicode() < y.unicode() ? -1 : 1;
+    }
+    return 0;
+}
