@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 constexpr quint16 InitialKey = 0x5A3C;
@@ -44,12 +46,12 @@ quint8 hexPair(const QString &text, qsizetype at)
 QString TCrypt::Encripta(const QString &S)
 {
     static constexpr char Digits[] = "0123456789ABCDEF";
+    const QByteArray bytes = S.toUtf8();
     QString result;
-    result.reserve(S.size() * 2);
+    result.reserve(bytes.size() * 2);
     quint16 key = InitialKey;
-    for (const QChar character : S) {
-        const quint8 plain = quint8(character.unicode() & 0xFF);
-        const quint8 scrambled = plain ^ keyByte(key);
+    for (const char byte : bytes) {
+        const quint8 scrambled = quint8(byte) ^ keyByte(key);
         result += QLatin1Char(Digits[scrambled >> 4]);
         result += QLatin1Char(Digits[scrambled & 0x0F]);
         key = nextKey(key, scrambled);
@@ -60,13 +62,16 @@ QString TCrypt::Encripta(const QString &S)
 QString TCrypt::Desencripta(const QString &S)
 {
     const qsizetype pairs = S.size() / 2;
-    QString result;
-    result.reserve(pairs);
+    QByteArray bytes;
+    bytes.reserve(pairs);
     quint16 key = InitialKey;
     for (qsizetype j = 0; j < pairs; ++j) {
         const quint8 scrambled = hexPair(S, 2 * j);
-        result += QChar(char16_t(scrambled ^ keyByte(key)));
+        bytes += char(scrambled ^ keyByte(key));
         key = nextKey(key, scrambled);
     }
-    return result;
+    // Values written before the scrambler took UTF-8 hold one byte per character.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }

@@ -116,8 +116,9 @@ void ServerSettingsTest::valuesAreWrittenScrambled()
         QCOMPARE(raw, TCrypt::Encripta(text));
         QVERIFY(!raw.contains(text.left(3)));
     }
-    // "Ş" keeps its low eight bits only: it comes back as "^".
-    QCOMPARE(ConnectionSettingsStore::read().password, QStringLiteral("P'ass-^"));
+    // Turkish letters come back as typed.
+    QCOMPARE(ConnectionSettingsStore::read().user, QStringLiteral("müdür"));
+    QCOMPARE(ConnectionSettingsStore::read().password, QStringLiteral("P'ass-Ş"));
     QCOMPARE(QFile::permissions(stored.fileName()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

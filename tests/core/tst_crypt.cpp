@@ -12,9 +12,10 @@ class TestCrypt : public QObject
 private slots:
     void knownScrambledForms_data();
     void knownScrambledForms();
+    void olderOneBytePerCharacterFormsStillRead_data();
+    void olderOneBytePerCharacterFormsStillRead();
     void roundTripsEveryLengthUpTo255_data();
     void roundTripsEveryLengthUpTo255();
-    void keepsOnlyLowEightBitsOfEachCharacter();
     void emptyAndOddLengthInput();
     void acceptsLowerCaseHex();
     void rejectsNonHexPair_data();
@@ -39,7 +40,9 @@ void TestCrypt::knownScrambledForms_data()
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("word") << QStringLiteral("Tavrelo") << QStringLiteral("0EAA90CD836F0E");
     QTest::newRow("upper") << QStringLiteral("TOLVAN") << QStringLiteral("0E84FDE22166");
-    QTest::newRow("extreme codes") << latin1Text({0x00, 0xFF}) << QStringLiteral("5ACB");
+    // One pair per UTF-8 byte: "Ş", "ğ", "ü" and "ı" take two each.
+    QTest::newRow("Turkish letters") << QStringLiteral("Şifre-ğüı!")
+                                     << QStringLiteral("9F3FB3A3FBD41C644102106518A5");
 }
 
 void TestCrypt::knownScrambledForms()
@@ -48,6 +51,24 @@ void TestCrypt::knownScrambledForms()
     QFETCH(QString, scrambled);
     QCOMPARE(TCrypt::Encripta(text), scrambled);
     QCOMPARE(TCrypt::Desencripta(scrambled), text);
+}
+
+// Before the scrambler took UTF-8 it scrambled one byte per character (the code's low
+// eight bits); such forms are not valid UTF-8 once unscrambled and read as Latin-1.
+void TestCrypt::olderOneBytePerCharacterFormsStillRead_data()
+{
+    QTest::addColumn<QString>("scrambled");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("extreme codes") << QStringLiteral("5ACB") << latin1Text({0x00, 0xFF});
+    QTest::newRow("Latin-1 letters") << QStringLiteral("9D30D6") << QStringLiteral("Çöü");
+}
+
+void TestCrypt::olderOneBytePerCharacterFormsStillRead()
+{
+    QFETCH(QString, scrambled);
+    QFETCH(QString, text);
+    QCOMPARE(TCrypt::Desencripta(scrambled), text);
+    QVERIFY(TCrypt::Encripta(text) != scrambled);
 }
 
 void TestCrypt::roundTripsEveryLengthUpTo255_data()
@@ -70,24 +91,18 @@ void TestCrypt::roundTripsEveryLengthUpTo255_data()
     QTest::newRow("255 NULs") << QString(255, QChar(0));
     QTest::newRow("255 x FF") << QString(255, QChar(0xFF));
     QTest::newRow("Turkish letters in Latin-1") << QStringLiteral("Çöü ÿ ©");
+    QTest::newRow("Turkish letters beyond Latin-1") << QStringLiteral("ŞşĞğİı ").repeated(36);
+    QTest::newRow("four-byte characters") << QStringLiteral("€ 😀 𝄞");
 }
 
 void TestCrypt::roundTripsEveryLengthUpTo255()
 {
     QFETCH(QString, text);
     const QString scrambled = TCrypt::Encripta(text);
-    QCOMPARE(scrambled.size(), text.size() * 2);
+    QCOMPARE(scrambled.size(), text.toUtf8().size() * 2);
     QVERIFY2(QRegularExpression(QStringLiteral("^[0-9A-F]*$")).match(scrambled).hasMatch(),
              qPrintable(scrambled));
     QCOMPARE(TCrypt::Desencripta(scrambled), text);
-}
-
-void TestCrypt::keepsOnlyLowEightBitsOfEachCharacter()
-{
-    // "Ş" is U+015E; its low byte is 0x5E, the code of "^".
-    QCOMPARE(TCrypt::Encripta(QStringLiteral("Ş")), TCrypt::Encripta(QStringLiteral("^")));
-    QCOMPARE(TCrypt::Desencripta(TCrypt::Encripta(QStringLiteral("TOLVAŞ"))), QStringLiteral("TOLVA^"));
-    QCOMPARE(TCrypt::Desencripta(TCrypt::Encripta(QStringLiteral("ŞŞ"))), QStringLiteral("^^"));
 }
 
 void TestCrypt::emptyAndOddLengthInput()
