@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+  qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
   tdsodbc unixodbc-dev postgresql
   libsodium-dev libsqlite3-dev libmuparser-dev
   xvfb xauth fonts-dejavu-core

@@ -1,6 +1,7 @@
 #include "MemoryTuning.h"
 #include "AppShell.h"
 #include "AppStyle.h"
+#include "AppTranslations.h"
 #include "TDM.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Norvexa"));
     QApplication::setApplicationName(QStringLiteral("Tavrelo"));
+    AppTranslations::installQtTurkish(app);
     AppStyle::applyCyanDusk(app);
 
     TDM dataModule;

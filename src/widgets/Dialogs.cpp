@@ -24,6 +24,13 @@ QMessageBox::Icon boxIcon(Dialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// Texts from outside (a server's words, a database's message) are shown as they are,
+// never read as rich text.
+void showAsPlainText(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+}
+
 } // namespace
 
 Dialogs &Dialogs::instance()
@@ -42,12 +49,14 @@ std::unique_ptr<Dialogs> Dialogs::install(std::unique_ptr<Dialogs> dialogs)
 void MessageBoxDialogs::message(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle, text, QMessageBox::Ok, QApplication::activeWindow());
+    showAsPlainText(box);
     box.exec();
 }
 
 bool MessageBoxDialogs::question(const QString &caption, const QString &text, Icon icon, Modality modality)
 {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    showAsPlainText(box);
     if (modality == Modality::System) {
         // Qt has no system-wide modality; the box blocks the whole program and stays on top.
         box.setWindowModality(Qt::ApplicationModal);
@@ -59,6 +68,7 @@ bool MessageBoxDialogs::question(const QString &caption, const QString &text, Ic
 void MessageBoxDialogs::error(const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, ApplicationTitle, text, QMessageBox::Ok, QApplication::activeWindow());
+    showAsPlainText(box);
     box.exec();
 }
 
