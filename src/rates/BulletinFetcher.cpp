@@ -4,7 +4,6 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStringDecoder>
 
 namespace {
 
@@ -18,21 +17,19 @@ QString tooLargeMessage()
         .arg(BulletinFetcher::MaxBodyBytes / (1024 * 1024));
 }
 
-// The reply carries an HTTP answer (any status), not a transfer failure.
+// The reply carries an HTTP answer, whatever its status (an error page, a proxy's refusal,
+// a redirect without a target), rather than a transfer that got no answer to deliver.
 bool serverAnswered(const QNetworkReply &reply)
 {
     const QNetworkReply::NetworkError error = reply.error();
     if (error == QNetworkReply::NoError)
         return true;
-    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+    if (error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError)
         return false;
-    const bool clientStatus = error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError
-                              && error != QNetworkReply::ContentReSendError;
-    const bool serverStatus = error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError;
-    return clientStatus || serverStatus;
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
-// The charset parameter of a Content-Type value; UTF-8 when there is none.
+// The charset parameter of a Content-Type value; empty when there is none.
 QByteArray declaredCharset(const QByteArray &contentType)
 {
     for (const QByteArray &parameter : contentType.split(';')) {
@@ -45,7 +42,7 @@ QByteArray declaredCharset(const QByteArray &contentType)
         if (!name.isEmpty())
             return name;
     }
-    return QByteArrayLiteral("UTF-8");
+    return {};
 }
 
 } // namespace
@@ -98,20 +95,7 @@ void BulletinFetcher::finish()
     const QByteArray charset = declaredCharset(m_reply->rawHeader(QByteArrayLiteral("Content-Type")));
     const QByteArray body = m_body;
     release();
-
-    QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
-    if (!decoder.isValid()) {
-        emit failed(QStringLiteral("Kur bilgileri okunamadı: sunucunun bildirdiği karakter kümesi (%1) desteklenmiyor.")
-                        .arg(QString::fromLatin1(charset)));
-        return;
-    }
-    const QString text = decoder(body);
-    if (decoder.hasError()) {
-        emit failed(QStringLiteral("Kur bilgileri okunamadı: sunucunun yanıtı bildirdiği karakter kümesine (%1) uymuyor.")
-                        .arg(QString::fromLatin1(charset)));
-        return;
-    }
-    emit received(text);
+    emit received(body, charset);
 }
 
 void BulletinFetcher::giveUpAtDeadline()

@@ -10,13 +10,13 @@
 
 class QNetworkReply;
 
-// Fetches one bulletin with a GET and hands it over as text, without blocking
-// the caller: each fetch ends in exactly one received() or failed().
+// Fetches one bulletin with a GET without blocking the caller: each fetch ends
+// in exactly one received() or failed().
 //
 // A server that answers, whatever its status, delivers its body: an error page
-// is for the reader to reject. The body is decoded with the charset the
-// response declares (UTF-8 when none). The whole fetch has a deadline, the
-// body a size limit; a transfer failure reports the HTTP client's own message.
+// is for the reader to reject. Only a transfer that brings no answer (refused,
+// timed out, TLS failure, too large, redirect loop) fails, with the HTTP
+// client's own message or the deadline's or size limit's.
 class BulletinFetcher : public QObject
 {
     Q_OBJECT
@@ -33,7 +33,8 @@ public:
     void fetch(const QUrl &url);
 
 signals:
-    void received(const QString &text);
+    // The body as sent, with the charset the response's Content-Type names (empty: none).
+    void received(const QByteArray &body, const QByteArray &charset);
     void failed(const QString &message);
 
 private:

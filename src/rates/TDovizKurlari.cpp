@@ -12,7 +12,6 @@
 #include "TKurClass.h"
 #include "TurkishFormat.h"
 
-#include <QBuffer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -27,6 +26,7 @@
 namespace {
 
 const QString CurrencyNameField = QStringLiteral("currencyname");
+const QString DateUnreadable = QStringLiteral("Kur bilgileri içinden kurların ait olduğu tarih bilgisi okunamadı. Hata: ");
 
 // Display labels of the rate table's fields; currencyname has none and is not shown.
 QHash<QString, QString> displayLabels()
@@ -61,8 +61,10 @@ TDovizKurlari::TDovizKurlari(QWidget *parent)
     gridModel->setSourceModel(srcExchangeRates);
 
     fetcher = new BulletinFetcher(this);
-    connect(fetcher, &BulletinFetcher::received, this, &TDovizKurlari::showBulletin);
+    parser = new BulletinParser(this);
+    connect(fetcher, &BulletinFetcher::received, this, &TDovizKurlari::parseBulletin);
     connect(fetcher, &BulletinFetcher::failed, this, &TDovizKurlari::showFetchFailure);
+    connect(parser, &BulletinParser::finished, this, &TDovizKurlari::showBulletin);
 
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -124,7 +126,7 @@ void TDovizKurlari::setTimeout(std::chrono::milliseconds timeout)
 
 void TDovizKurlari::SpeedButton1Click()
 {
-    if (fetcher->isBusy())
+    if (fetcher->isBusy() || parser->isBusy())
         return;
     runAction([this] {
         const QUrl address = BulletinAddress::configured();
@@ -133,25 +135,31 @@ void TDovizKurlari::SpeedButton1Click()
     });
 }
 
-void TDovizKurlari::showBulletin(const QString &text)
+void TDovizKurlari::parseBulletin(const QByteArray &body, const QByteArray &charset)
 {
-    runAction([&] { readBulletin(text); });
+    parser->parse(body, charset);
+}
+
+void TDovizKurlari::showBulletin(const BulletinParser::Result &parsed)
+{
+    runAction([&] { readBulletin(parsed); });
     setFetching(false);
 }
 
-void TDovizKurlari::readBulletin(const QString &text)
+void TDovizKurlari::readBulletin(const BulletinParser::Result &parsed)
 {
-    QByteArray bytes = text.toUtf8();
-    QBuffer stream(&bytes);
-    stream.open(QIODevice::ReadOnly);
+    if (!parsed.decodeError.isEmpty())
+        throw AppError(parsed.decodeError);
+    // The bulletin is parsed once; a document that is not well-formed fails its date.
+    if (!parsed.parseError.isEmpty())
+        throw AppError(DateUnreadable + parsed.parseError);
 
     QDate date;
     bool dated = false;
     try {
-        dated = TKurClass::LoadDate(stream, date);
+        dated = TKurClass::LoadDate(parsed.document, date);
     } catch (const AppError &e) {
-        throw AppError(QStringLiteral("Kur bilgileri içinden kurların ait olduğu tarih bilgisi okunamadı. Hata: ")
-                       + e.message());
+        throw AppError(DateUnreadable + e.message());
     }
     if (!dated) {
         Dialogs::instance().message(QStringLiteral("Kur tarihi okunamadı"));
@@ -165,7 +173,7 @@ void TDovizKurlari::readBulletin(const QString &text)
     tblExchangeRates->open();
     try {
         // A load that stops early keeps the currencies read until then, without a word.
-        TKurClass::LoadXmlInto(stream, *tblExchangeRates);
+        TKurClass::LoadXmlInto(parsed.document, *tblExchangeRates);
     } catch (const AppError &e) {
         throw AppError(QStringLiteral("Kur bilgileri okunurken hata oluştu. Hata: ") + e.message());
     }

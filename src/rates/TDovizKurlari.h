@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "BulletinParser.h"
+
 class BulletinFetcher;
 class MemoryTable;
 class MemoryTableModel;
@@ -15,8 +17,8 @@ class RateGridModel;
 
 // The exchange-rate screen: "Güncel Döviz Kurları" fetches the central bank's
 // daily bulletin, shows the day after its date in the status bar and lists its
-// currencies. The window stays responsive while the bulletin is on its way; the
-// button is disabled until the answer or the failure has arrived.
+// currencies. The window stays responsive while the bulletin is on its way and
+// while it is parsed; the button is disabled until the list or the failure is shown.
 class TDovizKurlari : public QDialog
 {
     Q_OBJECT
@@ -31,8 +33,9 @@ public:
 
 private:
     void SpeedButton1Click();
-    void showBulletin(const QString &text);
-    void readBulletin(const QString &text);
+    void parseBulletin(const QByteArray &body, const QByteArray &charset);
+    void showBulletin(const BulletinParser::Result &parsed);
+    void readBulletin(const BulletinParser::Result &parsed);
     void showFetchFailure(const QString &message);
     void moveToFirstRecord();
     void setFetching(bool fetching);
@@ -41,6 +44,7 @@ private:
     MemoryTableModel *srcExchangeRates;
     RateGridModel *gridModel;
     BulletinFetcher *fetcher;
+    BulletinParser *parser;
 
     QToolButton *SpeedButton1;
     QLabel *Label1;

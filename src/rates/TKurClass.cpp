@@ -5,56 +5,26 @@
 #include <QFile>
 #include <QIODevice>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace {
 
 const QString RootPath = QStringLiteral("Tarih_Date");
 
-QString readUtf8FromStart(QIODevice &stream)
+QByteArray readFromStart(QIODevice &stream)
 {
     if (!stream.isOpen() && !stream.open(QIODevice::ReadOnly))
         throw XmlReadError(stream.errorString());
     if (!stream.isSequential())
         stream.seek(0);
-    const QByteArray bytes = stream.readAll();
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
-        throw XmlReadError(QStringLiteral("The text is not valid UTF-8"));
-    return text;
+    return stream.readAll();
 }
 
-[[noreturn]] void throwParseError(const QString &message, int line, int column)
-{
-    throw XmlReadError(QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column));
-}
-
-QDomDocument parseStream(QIODevice &stream)
-{
-    const QString text = readUtf8FromStart(stream);
-    QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(text, false, &message, &line, &column))
-        throwParseError(message, line, column);
-    return document;
-}
-
-// The file's own encoding declaration applies, as the parser reads the bytes itself.
-QDomDocument parseFile(const QString &fileName)
+XmlDocument parseFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw XmlReadError(QStringLiteral("Cannot open '%1': %2").arg(fileName, file.errorString()));
-    QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(&file, false, &message, &line, &column))
-        throwParseError(message, line, column);
-    return document;
+        throw XmlReadError(QStringLiteral("'%1' açılamadı: %2").arg(fileName, file.errorString()));
+    return XmlDocument::parse(file.readAll());
 }
 
 QString localName(const QString &name)
@@ -63,23 +33,23 @@ QString localName(const QString &name)
     return colon < 0 ? name : name.mid(colon + 1);
 }
 
-bool matchesName(const QDomNode &node, const QString &name)
+bool matchesName(const XmlNode &node, const QString &name)
 {
     const QString nodeName = node.nodeName();
     return nodeName == name || localName(nodeName) == name;
 }
 
-QDomNode walk(const QDomNode &node, const QStringList &steps, int stepIndex)
+XmlNode walk(const XmlNode &node, const QStringList &steps, int stepIndex)
 {
     if (stepIndex >= steps.size())
         return node;
     const PathStep step = TKurClass::ParsePathStep(steps.at(stepIndex));
-    QDomNode result;
+    XmlNode result;
     if (!step.name.isEmpty()) {
         if (step.index != PathStep::Index::None) {
             // The indexed child decides alone: no other child is tried when its walk fails.
             int count = 0;
-            for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            for (XmlNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
                 if (!matchesName(child, step.name))
                     continue;
                 if (step.index == PathStep::Index::FirstMatch || count == step.position) {
@@ -91,7 +61,7 @@ QDomNode walk(const QDomNode &node, const QStringList &steps, int stepIndex)
         } else if (step.name == QLatin1String("..")) {
             result = walk(node.parentNode(), steps, stepIndex + 1);
         } else {
-            for (QDomNode child = node.firstChild(); !child.isNull() && result.isNull(); child = child.nextSibling()) {
+            for (XmlNode child = node.firstChild(); !child.isNull() && result.isNull(); child = child.nextSibling()) {
                 if (matchesName(child, step.name))
                     result = walk(child, steps, stepIndex + 1);
             }
@@ -100,7 +70,7 @@ QDomNode walk(const QDomNode &node, const QStringList &steps, int stepIndex)
         result = node;
     }
     if (!result.isNull() && !step.attribute.isEmpty())
-        result = result.toElement().attributeNode(step.attribute);
+        result = result.attributeNode(step.attribute);
     return result;
 }
 
@@ -127,13 +97,13 @@ QDate parseUsDate(const QString &text)
 
 bool TKurClass::LoadDate(QIODevice &stream, QDate &dateTarih)
 {
-    return readDate(parseStream(stream), dateTarih);
+    return LoadDate(XmlDocument::parse(readFromStart(stream)), dateTarih);
 }
 
 bool TKurClass::LoadDate(const QString &fileName, QDate &dateTarih)
 {
     try {
-        return readDate(parseFile(fileName), dateTarih);
+        return LoadDate(parseFile(fileName), dateTarih);
     } catch (const AppError &) {
         return false;
     }
@@ -141,15 +111,15 @@ bool TKurClass::LoadDate(const QString &fileName, QDate &dateTarih)
 
 bool TKurClass::LoadXmlInto(QIODevice &memoryStream, RecordSink &dataSet)
 {
-    return loadRows(parseStream(memoryStream), dataSet);
+    return LoadXmlInto(XmlDocument::parse(readFromStart(memoryStream)), dataSet);
 }
 
 bool TKurClass::LoadXmlInto(const QString &fileName, RecordSink &dataSet)
 {
-    return loadRows(parseFile(fileName), dataSet);
+    return LoadXmlInto(parseFile(fileName), dataSet);
 }
 
-QDomNode TKurClass::FindNodeByPath(const QDomNode &start, const QString &path)
+XmlNode TKurClass::FindNodeByPath(const XmlNode &start, const QString &path)
 {
     if (path.isEmpty() || start.isNull())
         return start;
@@ -185,24 +155,24 @@ PathStep TKurClass::ParsePathStep(const QString &step)
     return result;
 }
 
-bool TKurClass::FindAttributeValue(const QDomNode &node, const QString &name, QString &value)
+bool TKurClass::FindAttributeValue(const XmlNode &node, const QString &name, QString &value)
 {
-    const QDomNode attribute = node.attributes().namedItem(name);
+    const XmlNode attribute = node.attributeNode(name);
     if (attribute.isNull())
         return false;
     value = attribute.nodeValue();
     return true;
 }
 
-QString TKurClass::FirstChildText(const QDomNode &node)
+QString TKurClass::FirstChildText(const XmlNode &node)
 {
     return node.firstChild().nodeValue();
 }
 
-bool TKurClass::FillRecordFromElement(const QDomNode &currency, RecordSink &dataSet)
+bool TKurClass::FillRecordFromElement(const XmlNode &currency, RecordSink &dataSet)
 {
     try {
-        for (QDomNode child = currency.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        for (XmlNode child = currency.firstChild(); !child.isNull(); child = child.nextSibling()) {
             const int field = dataSet.fieldByName(child.nodeName());
             const QString text = FirstChildText(child);
             if (!text.isEmpty())
@@ -214,9 +184,9 @@ bool TKurClass::FillRecordFromElement(const QDomNode &currency, RecordSink &data
     }
 }
 
-bool TKurClass::readDate(const QDomDocument &document, QDate &dateTarih)
+bool TKurClass::LoadDate(const XmlDocument &document, QDate &dateTarih)
 {
-    const QDomNode root = FindNodeByPath(document, RootPath);
+    const XmlNode root = FindNodeByPath(document.node(), RootPath);
     QString text;
     if (root.isNull() || !FindAttributeValue(root, QStringLiteral("Date"), text))
         return false;
@@ -227,13 +197,13 @@ bool TKurClass::readDate(const QDomDocument &document, QDate &dateTarih)
     return true;
 }
 
-bool TKurClass::loadRows(const QDomDocument &document, RecordSink &dataSet)
+bool TKurClass::LoadXmlInto(const XmlDocument &document, RecordSink &dataSet)
 {
-    const QDomNode root = FindNodeByPath(document, RootPath);
+    const XmlNode root = FindNodeByPath(document.node(), RootPath);
     if (root.isNull())
         return false;
     dataSet.open();
-    for (QDomNode currency = root.firstChild(); !currency.isNull(); currency = currency.nextSibling()) {
+    for (XmlNode currency = root.firstChild(); !currency.isNull(); currency = currency.nextSibling()) {
         // Comments, processing instructions and stray text between currencies carry no currency.
         if (!currency.isElement())
             continue;

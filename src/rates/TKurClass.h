@@ -1,21 +1,12 @@
 #pragma once
 
-#include "Errors.h"
+#include "XmlTree.h"
 
 #include <QDate>
-#include <QDomDocument>
-#include <QDomNode>
 #include <QString>
 
 class QIODevice;
 class RecordSink;
-
-// The bulletin's bytes are not UTF-8 text, not well-formed XML, or its file cannot be opened.
-class XmlReadError : public AppError
-{
-public:
-    using AppError::AppError;
-};
 
 // One step of a node path: "name", "name[n]", "name[*]", "..", with an optional
 // "@attr" at the end, or "@attr" alone.
@@ -40,9 +31,15 @@ class TKurClass
 public:
     TKurClass() = delete;
 
+    // The stream and file forms hand the bytes to the XML parser, which takes the
+    // encoding from the byte-order mark or the XML declaration (UTF-8 without either).
+    // A caller that reads both the date and the rows parses once and uses the
+    // document forms.
+
     // The bulletin's date from the root element's "Date" attribute (month/day/year).
-    // Stream form: reads from the start, throws XmlReadError on bad UTF-8 or XML.
+    // Stream form: reads from the start, throws XmlReadError on bad bytes or XML.
     // File form: any failure gives false.
+    static bool LoadDate(const XmlDocument &document, QDate &dateTarih);
     static bool LoadDate(QIODevice &stream, QDate &dateTarih);
     static bool LoadDate(const QString &fileName, QDate &dateTarih);
 
@@ -50,22 +47,19 @@ public:
     // False, with the sink untouched, when the root is not Tarih_Date; false, keeping
     // the records posted so far, at the first currency without a CurrencyCode.
     // A currency whose values do not fit the sink is left out. Throws XmlReadError
-    // on bad UTF-8, bad XML or an unreadable file.
+    // on bad bytes, bad XML or an unreadable file.
+    static bool LoadXmlInto(const XmlDocument &document, RecordSink &dataSet);
     static bool LoadXmlInto(QIODevice &memoryStream, RecordSink &dataSet);
     static bool LoadXmlInto(const QString &fileName, RecordSink &dataSet);
 
     // The node `path` selects from `start`; a null node when it selects nothing.
     // Throws ConversionError for an index that is neither "*" nor a whole number.
-    static QDomNode FindNodeByPath(const QDomNode &start, const QString &path);
+    static XmlNode FindNodeByPath(const XmlNode &start, const QString &path);
     static PathStep ParsePathStep(const QString &step);
     // Whether `node` has an attribute called exactly `name`; its value goes to `value`.
-    static bool FindAttributeValue(const QDomNode &node, const QString &name, QString &value);
+    static bool FindAttributeValue(const XmlNode &node, const QString &name, QString &value);
     // The value of the node's first child (an element's text); empty without children.
-    static QString FirstChildText(const QDomNode &node);
+    static QString FirstChildText(const XmlNode &node);
     // Sets the sink's fields from the currency's child elements, by name; false when one fails.
-    static bool FillRecordFromElement(const QDomNode &currency, RecordSink &dataSet);
-
-private:
-    static bool readDate(const QDomDocument &document, QDate &dateTarih);
-    static bool loadRows(const QDomDocument &document, RecordSink &dataSet);
+    static bool FillRecordFromElement(const XmlNode &currency, RecordSink &dataSet);
 };

@@ -1,4 +1,5 @@
 #include "BulletinAddress.h"
+#include "BulletinFetcher.h"
 #include "CannedHttpServer.h"
 #include "MemoryTable.h"
 #include "ScriptedDialogs.h"
@@ -24,12 +25,17 @@ const QString DateErrorPrefix = QStringLiteral("Kur bilgileri içinden kurların
 // today.xml stops at its IRR entry, which carries no CurrencyCode.
 const QStringList TodayCodes = {"USD", "EUR", "JPY", "GBP", "XDR"};
 
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(":/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("test bulletin %s missing", qPrintable(name));
+    return file.readAll();
+}
+
 QByteArray todayBulletin()
 {
-    QFile file(QStringLiteral(":/today.xml"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("test bulletin missing");
-    return file.readAll();
+    return fixture(QStringLiteral("today.xml"));
 }
 
 QByteArray bulletin(const QByteArray &date, const QByteArray &currencies, const QByteArray &root = "Tarih_Date")
@@ -80,6 +86,10 @@ private slots:
     void addressComesFromTheSettings();
     void goodBulletinIsListed();
     void responseIsDecodedWithItsDeclaredCharset();
+    void bulletinInATurkishEncoding_data();
+    void bulletinInATurkishEncoding();
+    void deeplyNestedResponseIsRefusedAtOnce();
+    void largeFlatBulletinIsListed();
     void pressingTwiceListsEachCurrencyOnce();
     void currenciesTheTableRefusesAreLeftOutSilently();
     void failureKeepsListAndStatusBar_data();
@@ -228,6 +238,68 @@ void TestDovizKurlari::responseIsDecodedWithItsDeclaredCharset()
     QCOMPARE(cell(0, "isim"), QStringLiteral("ÇEK KORUNASI"));
 }
 
+void TestDovizKurlari::bulletinInATurkishEncoding_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("contentType");
+    for (const char *encoding : {"iso-8859-9", "windows-1254"}) {
+        const QString file = QStringLiteral("bulletin-%1.xml").arg(QLatin1String(encoding));
+        // Without a charset in the header the XML declaration names the encoding.
+        for (const char *type : {"text/xml", "application/xml", ""})
+            QTest::addRow("%s as '%s'", encoding, type) << file << QByteArray(type);
+        QTest::addRow("%s as declared", encoding) << file << "text/xml; charset=" + QByteArray(encoding);
+    }
+}
+
+void TestDovizKurlari::bulletinInATurkishEncoding()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contentType);
+    m_server->serve(QStringLiteral("/turkish.xml"), ok(fixture(file), contentType));
+    setBulletinAddress(m_server->url(QStringLiteral("/turkish.xml")).toString());
+
+    press();
+
+    QCOMPARE(m_dialogs->shown().size(), 0);
+    QCOMPARE(statusText(), QStringLiteral("Kur tarihi: 01.01.2021"));
+    QCOMPARE(listedCodes(), QStringList({"USD", "EUR", "JPY", "GBP"}));
+    QCOMPARE(cell(2, "isim"), QStringLiteral("JAPON YENİ"));
+    QCOMPARE(cell(3, "isim"), QStringLiteral("İNGİLİZ STERLİNİ"));
+    if (file.contains(QStringLiteral("1254")))
+        QCOMPARE(m_screen->rates().value(1, QStringLiteral("currencyname")).toString(), QStringLiteral("EURO €"));
+}
+
+void TestDovizKurlari::deeplyNestedResponseIsRefusedAtOnce()
+{
+    // Far below the size limit, far deeper than any bulletin: refused before a tree is built.
+    const int levels = 200000;
+    const QByteArray deep = "<Tarih_Date Date=\"12/31/2020\">" + QByteArray("<a>").repeated(levels)
+                            + QByteArray("</a>").repeated(levels) + "</Tarih_Date>";
+    m_server->serve(QStringLiteral("/deep.xml"), ok(deep));
+    setBulletinAddress(m_server->url(QStringLiteral("/deep.xml")).toString());
+
+    press();
+
+    QCOMPARE(m_dialogs->errors().size(), 1);
+    const QString error = m_dialogs->errors().constFirst();
+    QVERIFY2(error.startsWith(DateErrorPrefix) && error.contains(QStringLiteral("64 düzeyden")), qPrintable(error));
+    QCOMPARE(listedCodes(), QStringList());
+}
+
+void TestDovizKurlari::largeFlatBulletinIsListed()
+{
+    // Close to the 5 MB limit, every currency a realistic one.
+    const QByteArray one = currency("USD") + "\n";
+    const int count = int((BulletinFetcher::MaxBodyBytes - 200) / one.size());
+    m_server->serve(QStringLiteral("/large.xml"), ok(bulletin("12/31/2020", one.repeated(count))));
+    setBulletinAddress(m_server->url(QStringLiteral("/large.xml")).toString());
+
+    press();
+
+    QCOMPARE(m_dialogs->shown().size(), 0);
+    QCOMPARE(m_screen->rates().recordCount(), count);
+}
+
 void TestDovizKurlari::pressingTwiceListsEachCurrencyOnce()
 {
     press();
@@ -283,8 +355,17 @@ void TestDovizKurlari::failureKeepsListAndStatusBar_data()
     message("no Tarih_Date root", ok(bulletin("12/31/2020", currency("USD"), "Kurlar")));
     message("no Date attribute", ok(QByteArray(dated).replace("Date=", "Tarih=")));
     message("day/month/year date", ok(bulletin("31/12/2020", currency("USD"))));
-    error("bytes that are not UTF-8, no charset declared",
-          ok(bulletin("12/31/2020", "<Currency CurrencyCode=\"CZK\"><Isim>\xC7" "EK</Isim></Currency>")),
+    // An error status is no message of its own: its page goes to the reader like any body.
+    for (const char *status : {"400 Bad Request", "401 Unauthorized", "404 Not Found",
+                               "407 Proxy Authentication Required", "418 I'm a teapot", "503 Service Unavailable"})
+        error(status, CannedHttpServer::response(status, "text/html", "<html><body><p>Hata<br></body></html>"),
+              DateErrorPrefix);
+    error("301 without Location", CannedHttpServer::response("301 Moved Permanently", "text/html", ""),
+          DateErrorPrefix);
+    message("404 with a well-formed page", CannedHttpServer::response("404 Not Found", "application/xml", "<Hata/>"));
+    const QByteArray notUtf8 = bulletin("12/31/2020", "<Currency CurrencyCode=\"CZK\"><Isim>\xC7" "EK</Isim></Currency>");
+    error("bytes that are not in the declaration's UTF-8", ok(notUtf8), DateErrorPrefix);
+    error("bytes that are not in the declared charset", ok(notUtf8, "text/xml; charset=UTF-8"),
           QStringLiteral("Kur bilgileri okunamadı: sunucunun yanıtı bildirdiği karakter kümesine (UTF-8) uymuyor."));
     error("unknown charset", ok(dated, "text/xml; charset=x-no-such-charset"),
           QStringLiteral("Kur bilgileri okunamadı: sunucunun bildirdiği karakter kümesi (x-no-such-charset) "

@@ -4,27 +4,20 @@
 
 #include <QBuffer>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 #include <QTest>
 
 namespace {
 
-QDomDocument parse(const QString &xml)
-{
-    QDomDocument document;
-    if (!document.setContent(xml))
-        qFatal("fixture is not well-formed: %s", qPrintable(xml));
-    return document;
-}
-
 // "id" attribute of an element, "@name=value" of an attribute, "" for no node.
-QString describe(const QDomNode &node)
+QString describe(const XmlNode &node)
 {
     if (node.isNull())
         return {};
-    if (node.isAttr())
+    if (node.isAttribute())
         return QStringLiteral("@%1=%2").arg(node.nodeName(), node.nodeValue());
-    return node.toElement().attribute(QStringLiteral("id"));
+    return node.attributeNode(QStringLiteral("id")).nodeValue();
 }
 
 QStringList loadedCodes(const MemoryTable &table)
@@ -76,6 +69,9 @@ private slots:
 
     void loadsRealisticBulletinUntilCurrencyWithoutCode();
     void loadFromFileHonoursItsEncodingDeclaration();
+    void streamBytesAreDecodedAsTheyDeclare_data();
+    void streamBytesAreDecodedAsTheyDeclare();
+    void nestingDeeperThan64IsRefused();
     void whichCurrenciesAreLoaded_data();
     void whichCurrenciesAreLoaded();
     void sinkWithoutCodeFieldRaisesAndKeepsNoPendingRecord();
@@ -124,17 +120,17 @@ void TestKurClass::pathSelection()
     QFETCH(QString, path);
     QFETCH(QString, found);
 
-    const QDomDocument document = parse(QStringLiteral(
+    const XmlDocument document = XmlDocument::parse(QStringLiteral(
         "<r x='rx' id='root'><b id='b0'/><c id='c0'/><b id='b1'><d id='d1'/></b><p:e id='pe'/></r>"));
-    const QDomNode start = fromRoot ? QDomNode(document.documentElement()) : QDomNode(document);
+    const XmlNode start = fromRoot ? document.node().firstChild() : document.node();
 
     QCOMPARE(describe(TKurClass::FindNodeByPath(start, path)), found);
 }
 
 void TestKurClass::indexThatIsNotANumberRaises()
 {
-    const QDomDocument document = parse(QStringLiteral("<r><b/></r>"));
-    QVERIFY_THROWS_EXCEPTION(ConversionError, TKurClass::FindNodeByPath(document, QStringLiteral("r\\b[x]")));
+    const XmlDocument document = XmlDocument::parse(QStringLiteral("<r><b/></r>"));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, TKurClass::FindNodeByPath(document.node(), QStringLiteral("r\\b[x]")));
 }
 
 void TestKurClass::loadDate_data()
@@ -281,6 +277,56 @@ void TestKurClass::loadFromFileHonoursItsEncodingDeclaration()
 
     QVERIFY(TKurClass::LoadXmlInto(file.fileName(), rates));
     QCOMPARE(rates.value(0, QStringLiteral("isim")), QVariant(QStringLiteral("Döviz")));
+}
+
+void TestKurClass::streamBytesAreDecodedAsTheyDeclare_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString xml = QStringLiteral("<?xml version='1.0' encoding='%1'?><Tarih_Date Date='12/31/2020'>"
+                                       "<Currency CurrencyCode='GBP'><Isim>İNGİLİZ STERLİNİ</Isim></Currency></Tarih_Date>");
+    const auto encoded = [&](const char *encoding) {
+        QStringEncoder encoder(encoding);
+        return QByteArray(encoder(xml.arg(QLatin1String(encoding))));
+    };
+    QTest::newRow("ISO-8859-9") << encoded("ISO-8859-9");
+    QTest::newRow("windows-1254") << encoded("windows-1254");
+    QTest::newRow("UTF-8") << encoded("UTF-8");
+    QTest::newRow("UTF-16 with its byte-order mark") << QByteArray("\xFF\xFE") + encoded("UTF-16LE");
+}
+
+void TestKurClass::streamBytesAreDecodedAsTheyDeclare()
+{
+    QFETCH(QByteArray, bytes);
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    QVERIFY(TKurClass::LoadXmlInto(stream, rates));
+    QCOMPARE(rates.value(0, QStringLiteral("isim")), QVariant(QStringLiteral("İNGİLİZ STERLİNİ")));
+}
+
+void TestKurClass::nestingDeeperThan64IsRefused()
+{
+    const auto nested = [](int levels) {
+        return "<Tarih_Date Date='12/31/2020'>" + QByteArray("<a>").repeated(levels - 1)
+               + QByteArray("</a>").repeated(levels - 1) + "</Tarih_Date>";
+    };
+    QDate date;
+    QByteArray deepest = nested(XmlDocument::MaxDepth);
+    QBuffer accepted(&deepest);
+    accepted.open(QIODevice::ReadOnly);
+    QVERIFY(TKurClass::LoadDate(accepted, date));
+
+    for (const int levels : {XmlDocument::MaxDepth + 1, 200000}) {
+        QByteArray bytes = nested(levels);
+        QBuffer stream(&bytes);
+        stream.open(QIODevice::ReadOnly);
+        try {
+            TKurClass::LoadDate(stream, date);
+            QFAIL("nesting deeper than 64 was read");
+        } catch (const XmlReadError &e) {
+            // Refused at the 65th level's start tag, whatever follows it.
+            QCOMPARE(e.message(), QStringLiteral("Öğeler 64 düzeyden daha derin iç içe geçmiş (satır 1, sütun 222)"));
+        }
+    }
 }
 
 void TestKurClass::whichCurrenciesAreLoaded_data()
