@@ -262,6 +262,17 @@ void TPuantaj::FormShow()
         SpeedEkstra->hide();
         SpeedGuzergahEkle->hide();
     }
+    // Before anything is read, so a failed first load leaves no price or edit open to a
+    // later reload.
+    cxGridDBTableView1->setEditingEnabled(Permissions::allows(flag("KPuantajDuzenle")));
+    const bool ownerPrices = Permissions::allows(flag("KPuantajArabaciFiyatiGor"));
+    cxGridDBTableView1->setColumnVisible(QStringLiteral("ARABACI_TUTAR"), ownerPrices);
+    cxGridDBTableView1->setColumnVisible(QStringLiteral("ARABACI_TOPLAMI"), ownerPrices);
+    LabelARABACI->setVisible(ownerPrices);
+    const bool firmPrices = Permissions::allows(flag("KPuantajFirmaFiyatiGor"));
+    cxGridDBTableView1->setColumnVisible(QStringLiteral("FIRMA_TUTAR"), firmPrices);
+    cxGridDBTableView1->setColumnVisible(QStringLiteral("FIRMA_TOPLAMI"), firmPrices);
+    LabelFIRMA->setVisible(firmPrices);
 
     Dataset &firms = lookUp({QStringLiteral("SELECT FIRMALAR.FIRMA_ADI, KullaniciFirmalar.* FROM KullaniciFirmalar "
                                             "LEFT OUTER JOIN FIRMALAR ON KullaniciFirmalar.FirmaNo = FIRMALAR.KIMLIK "),
@@ -281,17 +292,6 @@ void TPuantaj::FormShow()
     FirmaProjeBul();
     PuantajBul();
     Hesapla();
-
-    cxGridDBTableView1->setEditingEnabled(Permissions::allows(flag("KPuantajDuzenle")));
-
-    const bool ownerPrices = Permissions::allows(flag("KPuantajArabaciFiyatiGor"));
-    cxGridDBTableView1->setColumnVisible(QStringLiteral("ARABACI_TUTAR"), ownerPrices);
-    cxGridDBTableView1->setColumnVisible(QStringLiteral("ARABACI_TOPLAMI"), ownerPrices);
-    LabelARABACI->setVisible(ownerPrices);
-    const bool firmPrices = Permissions::allows(flag("KPuantajFirmaFiyatiGor"));
-    cxGridDBTableView1->setColumnVisible(QStringLiteral("FIRMA_TUTAR"), firmPrices);
-    cxGridDBTableView1->setColumnVisible(QStringLiteral("FIRMA_TOPLAMI"), firmPrices);
-    LabelFIRMA->setVisible(firmPrices);
 
     fillPlateCombo(ComPlaka);
 }

@@ -38,6 +38,7 @@ private slots:
     void labelsAreRefreshedBeforeEachEdit();
     void closingTheScreenPostsThePendingCell();
     void editingSwitchedOffWithoutTheFlag();
+    void flagsHoldWhenTheFirstLoadFails();
 
     // operations
     void addAllRoutesCopiesEveryRouteOfTheProject();
@@ -480,6 +481,26 @@ void TestPuantaj::editingSwitchedOffWithoutTheFlag()
     pressKey(Qt::Key_F2);
     QVERIFY(!openEditor());
     QVERIFY(!puantaj().isEditing());
+}
+
+void TestPuantaj::flagsHoldWhenTheFirstLoadFails()
+{
+    for (const char *flag : {"KPuantajArabaciFiyatiGor", "KPuantajFirmaFiyatiGor", "KPuantajDuzenle"})
+        m_fx->db().dm().setFlag(flag, "Hayır");
+    m_fx->db().exec("ALTER TABLE tPuantaj RENAME TO tPuantajYedek");
+    m_fx->open();
+    QCOMPARE(m_fx->dialogs().errors().size(), 1);
+
+    // The next selector change reads the rows: still without prices, still read-only.
+    m_fx->db().exec("ALTER TABLE tPuantajYedek RENAME TO tPuantaj");
+    m_fx->choose("ComAy", "Mart");
+    QVERIFY(!m_fx->listed("GUZERGAH").isEmpty());
+    DataGrid *grid = m_fx->grid();
+    for (const char *field : {"ARABACI_TUTAR", "ARABACI_TOPLAMI", "FIRMA_TUTAR", "FIRMA_TOPLAMI"})
+        QVERIFY2(grid->isColumnHidden(grid->columnOf(field)), qPrintable(field));
+    QVERIFY(!m_fx->find<QLabel>("LabelARABACI")->isVisible());
+    QVERIFY(!m_fx->find<QLabel>("LabelFIRMA")->isVisible());
+    QVERIFY(!grid->editingEnabled());
 }
 
 // --- operations ------------------------------------------------------------------------
