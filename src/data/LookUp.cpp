@@ -2,14 +2,18 @@
 
 #include "TDM.h"
 
+Dataset &requery(Dataset &dataset, const QStringList &lines, const QVariantHash &values)
+{
+    dataset.close();
+    dataset.setSql(lines);
+    dataset.clearParams();
+    for (auto value = values.begin(); value != values.end(); ++value)
+        dataset.setParam(value.key(), value.value());
+    dataset.open();
+    return dataset;
+}
+
 Dataset &lookUp(const QStringList &lines, const QVariantHash &values)
 {
-    Dataset &filtre = *DM->FiltreDB;
-    filtre.close();
-    filtre.setSql(lines);
-    filtre.clearParams();
-    for (auto value = values.begin(); value != values.end(); ++value)
-        filtre.setParam(value.key(), value.value());
-    filtre.open();
-    return filtre;
+    return requery(*DM->FiltreDB, lines, values);
 }

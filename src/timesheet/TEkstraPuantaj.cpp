@@ -5,7 +5,7 @@
 #include "Dialogs.h"
 #include "KeyFilters.h"
 #include "LookUp.h"
-#include "NewRow.h"
+#include "RowWrite.h"
 #include "PlateCombo.h"
 #include "TDM.h"
 #include "TurkishFormat.h"

@@ -3,10 +3,11 @@
 #include "ActionRunner.h"
 #include "DataGrid.h"
 #include "Dataset.h"
+#include "DeleteQuestion.h"
 #include "Dialogs.h"
 #include "Errors.h"
 #include "LookUp.h"
-#include "NewRow.h"
+#include "RowWrite.h"
 #include "Period.h"
 #include "PermissionGate.h"
 #include "Permissions.h"
@@ -547,9 +548,7 @@ void TPuantaj::SpeedEkstraClick()
 void TPuantaj::SpeedSilClick()
 {
     requirePermission(flag("KPuantajSil"));
-    if (!Dialogs::instance().question(QStringLiteral("UYARI!"),
-                                      QStringLiteral("Seçili Kaydı Silmek İstediğinizden Eminmisiniz !\nOnaylıyormusunuz?"),
-                                      Dialogs::Icon::Information))
+    if (!confirmDeletion())
         return;
     Dataset &puantaj = *DM->PuantajDB;
     if (!puantaj.isEmpty())

@@ -16,3 +16,9 @@ bool runAction(const std::function<void()> &action)
     }
     return false;
 }
+
+void refuse(const QString &message)
+{
+    Dialogs::instance().message(message);
+    throw SilentAbort();
+}

@@ -3,6 +3,8 @@
 #include <QString>
 #include <Qt>
 
+#include <functional>
+
 // How a cell's editor takes typed characters.
 enum class CellInput { Text, DecimalComma };
 
@@ -17,4 +19,7 @@ struct GridColumn
     QString displayFormat{}; // number format of the cells; empty: the field's own display text
     CellInput input = CellInput::Text;
     bool visible = true;
+    // Runs on the text typed into the cell before it is written; throwing (a message
+    // shown, or an error) refuses the text: the editor stays and the row keeps its value.
+    std::function<void(const QString &)> check{};
 };

@@ -108,7 +108,12 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     if (value.toString() == data(index, Qt::EditRole).toString())
         return true;
     bool written = false;
-    runAction([&] { written = QIdentityProxyModel::setData(index, value, role); });
+    const GridColumn *column = columnAt(index.column());
+    runAction([&] {
+        if (column->check)
+            column->check(value.toString());
+        written = QIdentityProxyModel::setData(index, value, role);
+    });
     return written;
 }
 

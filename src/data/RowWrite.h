@@ -14,3 +14,7 @@ using FieldValues = QVector<std::pair<QString, QVariant>>;
 // type) and posts it. When anything fails the row is dropped again, so the
 // dataset shows only what reached the database.
 void appendRow(Dataset &dataset, const FieldValues &values);
+
+// Sets these field values on the current row and posts it. When anything fails
+// the edit is cancelled and the row shows what is stored.
+void editRow(Dataset &dataset, const FieldValues &values);

@@ -1,0 +1,10 @@
+#include "DeleteQuestion.h"
+
+#include "Dialogs.h"
+
+bool confirmDeletion()
+{
+    return Dialogs::instance().question(QStringLiteral("UYARI!"),
+                                        QStringLiteral("Seçili Kaydı Silmek İstediğinizden Eminmisiniz !\nOnaylıyormusunuz?"),
+                                        Dialogs::Icon::Information);
+}
