@@ -6,6 +6,7 @@
 #include "PermissionGate.h"
 #include "TDM.h"
 #include "TDovizKurlari.h"
+#include "TFirmaProjeKayit.h"
 #include "THakkinda.h"
 #include "TPuantaj.h"
 #include "TurkishFormat.h"
@@ -19,7 +20,7 @@
 
 QVector<TAnasayfa::Launcher> TAnasayfa::launchers()
 {
-    // The voucher, vehicle, firm and user-account screens are added here as they become
+    // The voucher, vehicle and user-account screens are added here as they become
     // part of the program; until then their buttons stay disabled.
     return {
         {QStringLiteral("spd_Puantaj"), QStringLiteral("Puantaj"), QStringLiteral("Puantaj"),
@@ -30,7 +31,8 @@ QVector<TAnasayfa::Launcher> TAnasayfa::launchers()
         {QStringLiteral("spd_Araclar"), QStringLiteral("Araçlar"), QStringLiteral("Araç Kayıtları"),
          QStringLiteral("araclar"), QStringLiteral("KAracListesi"), true, true, {}},
         {QStringLiteral("spd_Firmalar"), QStringLiteral("Firmalar"), QStringLiteral("Firma Kayıtları"),
-         QStringLiteral("firmalar"), QStringLiteral("KFirmaListesi"), true, true, {}},
+         QStringLiteral("firmalar"), QStringLiteral("KFirmaListesi"), true, true,
+         [](QWidget *opener) { openModal<TFirmaProjeKayit>(opener); }},
         {QStringLiteral("spd_Raporlar"), QStringLiteral("Döviz Kurları"), QStringLiteral("Puantaj Raporlar"),
          QStringLiteral("doviz"), QString(), false, true,
          [](QWidget *opener) { openModal<TDovizKurlari>(opener); }},

@@ -26,7 +26,8 @@ private slots:
     void answeringNoKeepsTheProgramRunning();
     void answeringYesClosesTheLoginWindow();
     void hakkindaOpensTheAboutBox();
-    void puantajIsGatedAndOpensTheTimesheet();
+    void gatedButtonsOpenTheirScreens_data();
+    void gatedButtonsOpenTheirScreens();
     void dovizKurlariOpensTheRateScreen();
     void istatistikAndTanimlamaDoNothing();
     void styleFallsBackToTheStandardLook();
@@ -190,29 +191,43 @@ void MainWindowTest::hakkindaOpensTheAboutBox()
         QVERIFY2(texts.contains(caption), caption);
 }
 
-void MainWindowTest::puantajIsGatedAndOpensTheTimesheet()
+void MainWindowTest::gatedButtonsOpenTheirScreens_data()
 {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Puantaj") << "spd_Puantaj" << "KPuantajListe" << "TPuantaj" << "Puantaj";
+    QTest::newRow("Firmalar") << "spd_Firmalar" << "KFirmaListesi" << "TFirmaProjeKayit" << "FirmaProjeKayit";
+}
+
+void MainWindowTest::gatedButtonsOpenTheirScreens()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, flag);
+    QFETCH(QString, screen);
+    QFETCH(QString, title);
     AppFixture app;
     app.loginAsNewUser("Kullanıcı");
-    auto *button = app.control<QToolButton>("spd_Puantaj");
-    QVERIFY(button->isEnabled());
+    auto *launcher = app.control<QToolButton>(button);
+    QVERIFY(launcher->isEnabled());
 
     for (const QString &refused : {QStringLiteral("Hayır"), QString(), QStringLiteral("evet")}) {
-        DM->setFlag(QStringLiteral("KPuantajListe"), refused);
-        QTest::mouseClick(button, Qt::LeftButton);
+        DM->setFlag(flag, refused);
+        QTest::mouseClick(launcher, Qt::LeftButton);
     }
     QCOMPARE(app.dialogs.messages(), QStringList(3, QStringLiteral("Bu işlem için yetkiniz yoktur.")));
     QVERIFY(app.dialogs.screens().isEmpty());
 
-    DM->setFlag(QStringLiteral("KPuantajListe"), QStringLiteral("Evet"));
-    QString title;
-    app.dialogs.onExec([&](QDialog *screen) {
-        title = screen->windowTitle();
+    DM->setFlag(flag, QStringLiteral("Evet"));
+    QString shownTitle;
+    app.dialogs.onExec([&](QDialog *opened) {
+        shownTitle = opened->windowTitle();
         return int(QDialog::Rejected);
     });
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(app.dialogs.screens(), QStringList{"TPuantaj"});
-    QCOMPARE(title, QStringLiteral("Puantaj"));
+    QTest::mouseClick(launcher, Qt::LeftButton);
+    QCOMPARE(app.dialogs.screens(), QStringList{screen});
+    QCOMPARE(shownTitle, title);
 }
 
 void MainWindowTest::dovizKurlariOpensTheRateScreen()

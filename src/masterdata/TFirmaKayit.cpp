@@ -1,0 +1,130 @@
+#include "TFirmaKayit.h"
+
+#include "ActionRunner.h"
+#include "Dataset.h"
+#include "LookUp.h"
+#include "RowWrite.h"
+#include "SpeedButton.h"
+#include "TDM.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ColumnLength = 255; // every text column of FIRMALAR
+
+} // namespace
+
+TFirmaKayit::TFirmaKayit(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFirmaKayit"));
+    setWindowTitle(QStringLiteral("FirmaKayit"));
+
+    auto box = [this](const char *name) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setMaxLength(ColumnLength);
+        edit->setMinimumWidth(340);
+        return edit;
+    };
+    EditFirmaAdi = box("EditFirmaAdi");
+    EditYetkili = box("EditYetkili");
+    EditTelefon = box("EditTelefon");
+    EditAdres = box("EditAdres");
+    auto *fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Firma Adı"), EditFirmaAdi);
+    fields->addRow(QStringLiteral("Yetkili"), EditYetkili);
+    fields->addRow(QStringLiteral("Telefon"), EditTelefon);
+    fields->addRow(QStringLiteral("Adres"), EditAdres);
+
+    SPED_BTN_1 = makeSpeedButton(this, QStringLiteral("SPED_BTN_1"), QStringLiteral("Kaydet"), [this] { SPED_BTN_1Click(); });
+    SpeedButton1 = makeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Kapat"), [this] { SpeedButton1Click(); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(SPED_BTN_1);
+    buttons->addWidget(SpeedButton1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TFirmaKayit::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runAction([this] { FormShow(); });
+}
+
+void TFirmaKayit::FormShow()
+{
+    Dataset &firms = *DM->FirmalarDB;
+    if (isEditMode()) {
+        // An empty or unknown key loads no firm: the boxes start empty.
+        requery(firms, {QStringLiteral(" SELECT * FROM FIRMALAR WHERE "), QStringLiteral(" KIMLIK=:KIMLIK")},
+                {{QStringLiteral("KIMLIK"), FFirmaNo}});
+        EditFirmaAdi->setText(firms.asString(QStringLiteral("FIRMA_ADI")));
+        EditYetkili->setText(firms.asString(QStringLiteral("YETKILI")));
+        EditTelefon->setText(firms.asString(QStringLiteral("TELEFON")));
+        EditAdres->setText(firms.asString(QStringLiteral("ADRES")));
+    } else {
+        requery(firms, {QStringLiteral(" SELECT * FROM FIRMALAR WHERE 1=2")});
+        clearBoxes();
+    }
+    EditFirmaAdi->setFocus();
+}
+
+void TFirmaKayit::SPED_BTN_1Click()
+{
+    Dataset &firms = *DM->FirmalarDB;
+    const QString name = EditFirmaAdi->text();
+    if (!isEditMode()) {
+        // Equality as the database compares text; an empty name finds a firm stored with an empty name.
+        if (name.isEmpty())
+            requery(firms, {QStringLiteral(" SELECT * FROM FIRMALAR WHERE "), QStringLiteral(" FIRMA_ADI=''")});
+        else
+            requery(firms, {QStringLiteral(" SELECT * FROM FIRMALAR WHERE "), QStringLiteral(" FIRMA_ADI=:FIRMA_ADI")},
+                    {{QStringLiteral("FIRMA_ADI"), name}});
+        if (!firms.isEmpty())
+            refuse(QStringLiteral("Lütfen firma adını kontrol ediniz mükerrer kayıt var!"));
+    }
+    if (name.isEmpty())
+        refuse(QStringLiteral("Lütfen firma adi giriniz!"));
+    if (EditYetkili->text().isEmpty())
+        refuse(QStringLiteral("Lütfen yetkili giriniz!"));
+
+    const FieldValues values{
+        {QStringLiteral("FIRMA_ADI"), name},
+        {QStringLiteral("YETKILI"), EditYetkili->text()},
+        {QStringLiteral("TELEFON"), EditTelefon->text()},
+        {QStringLiteral("ADRES"), EditAdres->text()},
+    };
+    // Editing a key that found no firm stores the firm as a new one.
+    if (isEditMode() && !firms.isEmpty())
+        editRow(firms, values);
+    else
+        appendRow(firms, values);
+
+    clearBoxes();
+    if (isEditMode())
+        accept();
+}
+
+void TFirmaKayit::clearBoxes()
+{
+    EditFirmaAdi->clear();
+    EditYetkili->clear();
+    EditTelefon->clear();
+    EditAdres->clear();
+}
+
+void TFirmaKayit::SpeedButton1Click()
+{
+    reject();
+}
