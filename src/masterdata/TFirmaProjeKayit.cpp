@@ -111,7 +111,8 @@ void TFirmaProjeKayit::EditFirmaChange()
     // The text is matched literally anywhere in the name: its wildcards are escaped.
     requery(*DM->FirmalarDB,
             {QStringLiteral(" SELECT * FROM FIRMALAR "),
-             QStringLiteral(" where  FIRMA_ADI  LIKE :FIRMA_ADI ESCAPE '\\' order by FIRMA_ADI  ASC ")},
+             QStringLiteral(" where  FIRMA_ADI  LIKE :FIRMA_ADI ESCAPE '\\' order by ")
+                 + DM->DB.dialect().turkishCollate(QStringLiteral("FIRMA_ADI"))},
             {{QStringLiteral("FIRMA_ADI"), QLatin1Char('%') + SqlDialect::escapeLike(text) + QLatin1Char('%')}});
 }
 

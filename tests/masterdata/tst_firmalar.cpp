@@ -139,28 +139,36 @@ void TestFirmalar::showsEveryFirmInItsColumns()
 
 void TestFirmalar::searchMatchesLiterallyAndSortsByName_data()
 {
+    QTest::addColumn<QStringList>("extra"); // firms stored for the case alone
     QTest::addColumn<QString>("search");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("part of names, sorted") << "e" << QStringList{"Anka Tekstil", "Ceylan 100% Lojistik", "Delta_Yapı",
-                                                                 "Ekin -- Servis; Ltd", "O'Neil [Kargo]"};
-    QTest::newRow("percent") << "%" << QStringList{"Ceylan 100% Lojistik"};
-    QTest::newRow("underscore") << "_" << QStringList{"Delta_Yapı"};
-    QTest::newRow("quote and bracket") << "'Neil [K" << QStringList{"O'Neil [Kargo]"};
-    QTest::newRow("comment and semicolon") << "-- Servis;" << QStringList{"Ekin -- Servis; Ltd"};
-    QTest::newRow("backslash") << "\\" << QStringList{};
-    QTest::newRow("Turkish letters") << "Gıda" << QStringList{"Bora Gıda"};
+    const QStringList none;
+    QTest::newRow("part of names, sorted") << none << "e"
+                                           << QStringList{"Anka Tekstil", "Ceylan 100% Lojistik", "Delta_Yapı",
+                                                          "Ekin -- Servis; Ltd", "O'Neil [Kargo]"};
+    QTest::newRow("percent") << none << "%" << QStringList{"Ceylan 100% Lojistik"};
+    QTest::newRow("underscore") << none << "_" << QStringList{"Delta_Yapı"};
+    QTest::newRow("quote and bracket") << none << "'Neil [K" << QStringList{"O'Neil [Kargo]"};
+    QTest::newRow("comment and semicolon") << none << "-- Servis;" << QStringList{"Ekin -- Servis; Ltd"};
+    QTest::newRow("backslash") << none << "\\" << QStringList{};
+    QTest::newRow("Turkish letters") << none << "Gıda" << QStringList{"Bora Gıda"};
+    QTest::newRow("Turkish alphabet order") << QStringList{"Zeki Ev", "Çınar Ev", "Cemre Ev"} << " Ev"
+                                            << QStringList{"Cemre Ev", "Çınar Ev", "Zeki Ev"};
 }
 
 void TestFirmalar::searchMatchesLiterallyAndSortsByName()
 {
+    QFETCH(QStringList, extra);
     QFETCH(QString, search);
     QFETCH(QStringList, names);
+    for (const QString &name : extra)
+        m_fx->exec("INSERT INTO FIRMALAR (FIRMA_ADI) VALUES ('" + name + "')");
     TFirmaProjeKayit *list = openList();
     FirmsFixture::type(list, "EditFirma", search);
     QCOMPARE(listedNames(), names);
     // Every change re-queries: emptied, the box lists every firm again in stored order.
     FirmsFixture::type(list, "EditFirma", "");
-    QCOMPARE(listedNames().size(), 6);
+    QCOMPARE(listedNames().size(), 6 + extra.size());
     QCOMPARE(listedNames().first(), QString("Delta_Yapı"));
     QVERIFY(m_fx->dialogs().shown().isEmpty());
 }
