@@ -58,7 +58,7 @@ public:
 GridColumn priceColumn(const char *caption, const char *field)
 {
     const QString label = QString::fromUtf8(caption);
-    return {.caption = label, .field = QString::fromLatin1(field), .width = 130, .editable = true,
+    return {.caption = label, .field = QString::fromLatin1(field), .width = 150, .editable = true,
             .displayFormat = TurkishFormat::MoneyFormat, .input = CellInput::DecimalComma,
             .check = [label](const QString &text) { priceValue(text, label); }};
 }
@@ -123,8 +123,8 @@ QWidget *TFirmaProjeleri::buildProjects()
     cxGridYS_LISTEDBTableView1 = new DataGrid(group);
     cxGridYS_LISTEDBTableView1->setObjectName(QStringLiteral("cxGridYS_LISTEDBTableView1"));
     cxGridYS_LISTEDBTableView1->setColumns({
-        {.caption = QStringLiteral("Proje Adı"), .field = QStringLiteral("PROJE_ADI"), .width = 200},
-        {.caption = QStringLiteral("Proje Adresi"), .field = QStringLiteral("PROJE_ADRES"), .width = 260},
+        {.caption = QStringLiteral("Proje Adı"), .field = QStringLiteral("PROJE_ADI"), .width = 180},
+        {.caption = QStringLiteral("Proje Adresi"), .field = QStringLiteral("PROJE_ADRES"), .width = 240},
     });
     cxGridYS_LISTEDBTableView1->setEditingEnabled(false);
     // Choosing another project first writes a price still being typed for this one's route.
@@ -170,9 +170,9 @@ QWidget *TFirmaProjeleri::buildRoutes()
     cxGridDBTableView1 = new DataGrid(group);
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setColumns({
-        {.caption = QStringLiteral("Güzergah"), .field = QStringLiteral("GUZERGAH"), .width = 200},
-        {.caption = QStringLiteral("Plaka"), .field = QStringLiteral("PLAKA"), .width = 90},
-        {.caption = QStringLiteral("Araç Sahibi"), .field = QStringLiteral("ARAC_SAHIBI"), .width = 160},
+        {.caption = QStringLiteral("Güzergah"), .field = QStringLiteral("GUZERGAH"), .width = 180},
+        {.caption = QStringLiteral("Plaka"), .field = QStringLiteral("PLAKA"), .width = 80},
+        {.caption = QStringLiteral("Araç Sahibi"), .field = QStringLiteral("ARAC_SAHIBI"), .width = 150},
         priceColumn("Firma", "FIRMA"),
         priceColumn("Arabacı", "ARABACI"),
     });
