@@ -15,6 +15,9 @@ namespace {
 const QString EmbeddedText = QStringLiteral("SQLite");
 const QString PostgreSqlText = QStringLiteral("PostgreSQL");
 const QString SqlServerText = QStringLiteral("SQLServer");
+// The SSL modes as stored; nothing stored is the driver's default.
+const QString SslRequireText = QStringLiteral("require");
+const QString SslVerifyFullText = QStringLiteral("verify-full");
 
 QString unscrambled(const QSettings &settings, const QString &key)
 {
@@ -39,6 +42,29 @@ DatabaseKind kindFromText(const QString &text)
     throw AppError(QStringLiteral("Sunucu ayarlarındaki \"%1\" değeri tanınmıyor: %2.\n"
                                   "Lütfen \"Sunucu\" ekranından ayarları yeniden kaydediniz.")
                        .arg(KindKey, text));
+}
+
+SslMode sslFromText(const QString &text)
+{
+    if (text.isEmpty())
+        return SslMode::Default;
+    if (text == SslRequireText)
+        return SslMode::Require;
+    if (text == SslVerifyFullText)
+        return SslMode::VerifyFull;
+    throw AppError(QStringLiteral("Sunucu ayarlarındaki \"%1\" değeri tanınmıyor: %2.\n"
+                                  "Lütfen \"Sunucu\" ekranından ayarları yeniden kaydediniz.")
+                       .arg(SslKey, text));
+}
+
+QString sslText(SslMode mode)
+{
+    switch (mode) {
+    case SslMode::Default: break;
+    case SslMode::Require: return SslRequireText;
+    case SslMode::VerifyFull: return SslVerifyFullText;
+    }
+    return {};
 }
 
 #ifndef Q_OS_WIN
@@ -85,6 +111,7 @@ StoredServerSettings read()
     else
         // Settings written before the kind was stored named an SQL Server.
         values.kind = values.server.isEmpty() ? DatabaseKind::Embedded : DatabaseKind::SqlServer;
+    values.ssl = sslFromText(unscrambled(settings, SslKey));
     return values;
 }
 
@@ -99,6 +126,7 @@ void write(const StoredServerSettings &values)
     settings.setValue(PasswordKey, TCrypt::Encripta(values.password));
     settings.setValue(DatabaseKey, TCrypt::Encripta(values.database));
     settings.setValue(KindKey, TCrypt::Encripta(kindText(values.kind)));
+    settings.setValue(SslKey, TCrypt::Encripta(sslText(values.ssl)));
     settings.sync();
     if (settings.status() != QSettings::NoError)
         throw AppError(QStringLiteral("Sunucu ayarları kaydedilemedi: %1").arg(settings.fileName()));
@@ -119,6 +147,7 @@ ConnectionSettings toConnectionSettings(const StoredServerSettings &values)
     settings.setHostText(values.server);
     settings.user = values.user;
     settings.password = values.password;
+    settings.ssl = values.ssl;
     if (!values.database.isEmpty())
         settings.database = values.database;
     return settings;

@@ -12,6 +12,7 @@ struct StoredServerSettings
     QString user;
     QString password;
     QString database;   // server kinds: the database name; embedded: the database file
+    SslMode ssl = SslMode::Default; // server kinds
 };
 
 // The per-user settings (organisation "Norvexa", application "Tavrelo") holding the
@@ -26,12 +27,14 @@ inline const QString UserKey = QStringLiteral("Kullanıcı Adı");
 inline const QString PasswordKey = QStringLiteral("Şifre");
 inline const QString DatabaseKey = QStringLiteral("Data");
 inline const QString KindKey = QStringLiteral("Sürücü");
+inline const QString SslKey = QStringLiteral("SSL");
 
 // Nothing stored gives the embedded database in the user's data folder. Throws AppError
 // naming the setting when a stored value does not unscramble or names no known kind.
 StoredServerSettings read();
 
-// Writes the four values, then the kind; the settings file is readable by its owner only.
+// Writes the four values, then the kind and the SSL mode; the settings file is readable by
+// its owner only.
 // Throws AppError when the settings cannot be written.
 void write(const StoredServerSettings &values);
 

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 QVector<TAnasayfa::Launcher> TAnasayfa::launchers()
 {
     // The voucher, vehicle and user-account screens are added here as they become
@@ -167,8 +169,15 @@ bool TAnasayfa::eventFilter(QObject *watched, QEvent *event)
 
 void TAnasayfa::FormResize()
 {
-    // Every button gets a ninth of the panel, hidden ones included; visible ones sit side by side.
-    const int width = Panel_MENU->width() / ButtonCount;
+    // Every button gets a ninth of the panel, hidden ones included, less the logo's place at
+    // the right end while that still leaves each button room for its caption; visible ones
+    // sit side by side.
+    const int logoPlace = Image3->width() + 2 * LogoMargin;
+    int widestCaption = 0;
+    for (const QToolButton *button : std::as_const(m_buttons))
+        widestCaption = std::max(widestCaption, button->sizeHint().width());
+    const int besideLogo = (Panel_MENU->width() - logoPlace) / ButtonCount;
+    const int width = besideLogo >= widestCaption ? besideLogo : Panel_MENU->width() / ButtonCount;
     int left = 0;
     for (QToolButton *button : std::as_const(m_buttons)) {
         button->setGeometry(left, 0, width, MenuHeight);
@@ -176,7 +185,7 @@ void TAnasayfa::FormResize()
             left += width;
     }
     // The logo shows in the room the visible buttons leave at the right end.
-    Image3->move(Panel_MENU->width() - Image3->width() - 8, (MenuHeight - Image3->height()) / 2);
+    Image3->move(Panel_MENU->width() - Image3->width() - LogoMargin, (MenuHeight - Image3->height()) / 2);
     Image3->setVisible(Image3->x() >= left);
 }
 

@@ -21,6 +21,7 @@ public:
     static inline const QString FirmaUserType = QStringLiteral("Firma");
     static constexpr int ButtonCount = 9;
     static constexpr int MenuHeight = 89;
+    static constexpr int LogoMargin = 8;
 
     explicit TAnasayfa(QWidget *parent = nullptr);
 

@@ -215,6 +215,8 @@ void TKullaniciGiris::login()
     DM->KTuru = user.type;
     for (const QString &flag : Permissions::flagNames())
         DM->setFlag(flag, user.flags.value(flag));
+    // The window stays hidden for the rest of the run; the typed password does not stay in it.
+    edtSIFRE->clear();
     emit girisYapildi();
     hide();
 }

@@ -20,13 +20,13 @@ QLineEdit *textBox(const QString &name, QWidget *parent)
     return box;
 }
 
-// The kind the stored settings name; the embedded one when they cannot be read.
-DatabaseKind storedKind()
+// The stored settings; nothing stored when they cannot be read.
+StoredServerSettings storedSettings()
 {
     try {
-        return ConnectionSettingsStore::read().kind;
+        return ConnectionSettingsStore::read();
     } catch (const AppError &) {
-        return DatabaseKind::Embedded;
+        return {};
     }
 }
 
@@ -47,6 +47,11 @@ TSunucu::TSunucu(QWidget *parent) : QDialog(parent)
     edtKULLANICI = textBox(QStringLiteral("edtKULLANICI"), this);
     edtSIFRE1 = textBox(QStringLiteral("edtSIFRE1"), this);
     edtDATA = textBox(QStringLiteral("edtDATA"), this);
+    ComSSL = new QComboBox(this);
+    ComSSL->setObjectName(QStringLiteral("ComSSL"));
+    ComSSL->addItem(QStringLiteral("Sürücünün varsayılanı"), int(SslMode::Default));
+    ComSSL->addItem(QStringLiteral("Şifreli bağlantı (require)"), int(SslMode::Require));
+    ComSSL->addItem(QStringLiteral("Şifreli, sunucu sertifikası doğrulanır (verify-full)"), int(SslMode::VerifyFull));
     SPED_BTN_1 = new QPushButton(QStringLiteral("Kaydet"), this);
     SPED_BTN_1->setObjectName(QStringLiteral("SPED_BTN_1"));
     SPED_BTN_1->setAutoDefault(false);
@@ -57,12 +62,15 @@ TSunucu::TSunucu(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Kullanıcı Adı"), edtKULLANICI);
     form->addRow(QStringLiteral("Şifre"), edtSIFRE1);
     form->addRow(QStringLiteral("Data Adı"), edtDATA);
+    form->addRow(QStringLiteral("SSL"), ComSSL);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(SPED_BTN_1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    ComSURUCU->setCurrentIndex(ComSURUCU->findData(int(storedKind())));
+    const StoredServerSettings stored = storedSettings();
+    ComSURUCU->setCurrentIndex(ComSURUCU->findData(int(stored.kind)));
+    ComSSL->setCurrentIndex(ComSSL->findData(int(stored.ssl)));
     ComSURUCUChange();
     connect(ComSURUCU, &QComboBox::currentIndexChanged, this, &TSunucu::ComSURUCUChange);
     connect(SPED_BTN_1, &QPushButton::clicked, this, &TSunucu::SPED_BTN_1Click);
@@ -74,6 +82,7 @@ void TSunucu::ComSURUCUChange()
     const bool server = DatabaseKind(ComSURUCU->currentData().toInt()) != DatabaseKind::Embedded;
     for (QLineEdit *box : {edtSUNUCU, edtKULLANICI, edtSIFRE1})
         box->setEnabled(server);
+    ComSSL->setEnabled(server);
 }
 
 void TSunucu::SPED_BTN_1Click()
@@ -91,6 +100,7 @@ void TSunucu::store()
     const bool server = kind != DatabaseKind::Embedded;
     ConnectionSettingsStore::write({kind, server ? edtSUNUCU->text() : QString(),
                                     server ? edtKULLANICI->text() : QString(),
-                                    server ? edtSIFRE1->text() : QString(), edtDATA->text()});
+                                    server ? edtSIFRE1->text() : QString(), edtDATA->text(),
+                                    server ? SslMode(ComSSL->currentData().toInt()) : SslMode::Default});
     accept();
 }

@@ -22,6 +22,7 @@ private:
     void store();
 
     QComboBox *ComSURUCU;
+    QComboBox *ComSSL;
     QLineEdit *edtSUNUCU;
     QLineEdit *edtKULLANICI;
     QLineEdit *edtSIFRE1;

@@ -81,7 +81,7 @@ void Connection::open()
         db.setUserName(m_settings.user);
         db.setPassword(m_settings.password);
         db.setDatabaseName(m_settings.database);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        db.setConnectOptions(SqlDialect::postgresConnectOptions(m_settings));
         break;
     case DatabaseKind::SqlServer:
         db.setDatabaseName(SqlDialect::odbcConnectionString(m_settings));

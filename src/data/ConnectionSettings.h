@@ -4,6 +4,10 @@
 
 enum class DatabaseKind { Embedded, PostgreSql, SqlServer };
 
+// Transport security of a server connection: the driver's own default, an encrypted
+// connection, or an encrypted one whose server certificate is checked against its name.
+enum class SslMode { Default, Require, VerifyFull };
+
 // Where and how the one connection reaches its database.
 struct ConnectionSettings
 {
@@ -14,6 +18,7 @@ struct ConnectionSettings
     QString password;
     QString database = QStringLiteral("TOLVAN");
     QString filePath;       // embedded kind; empty: defaultEmbeddedPath()
+    SslMode ssl = SslMode::Default; // server kinds
 
     // Splits "host:port" into host and port.
     void setHostText(const QString &text);

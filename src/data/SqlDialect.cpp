@@ -87,5 +87,22 @@ QString SqlDialect::odbcConnectionString(const ConnectionSettings &settings)
           << QStringLiteral("UID=") + odbcValue(settings.user)
           << QStringLiteral("PWD=") + odbcValue(settings.password)
           << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
+    if (settings.ssl != SslMode::Default) {
+        // FreeTDS reads "Encryption", Microsoft's driver "Encrypt".
+        parts << QStringLiteral("Encryption=require") << QStringLiteral("Encrypt=yes");
+        if (settings.ssl == SslMode::VerifyFull)
+            parts << QStringLiteral("TrustServerCertificate=no");
+    }
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
+}
+
+QString SqlDialect::postgresConnectOptions(const ConnectionSettings &settings)
+{
+    QString options = QStringLiteral("connect_timeout=10");
+    switch (settings.ssl) {
+    case SslMode::Default: break;
+    case SslMode::Require: options += QStringLiteral(";sslmode=require"); break;
+    case SslMode::VerifyFull: options += QStringLiteral(";sslmode=verify-full"); break;
+    }
+    return options;
 }

@@ -25,6 +25,8 @@ public:
     QString schemaResource() const;
     // ODBC connection text for SQL Server through FreeTDS.
     static QString odbcConnectionString(const ConnectionSettings &settings);
+    // libpq connection options for PostgreSQL.
+    static QString postgresConnectOptions(const ConnectionSettings &settings);
 
 private:
     explicit SqlDialect(DatabaseKind kind) : m_kind(kind) {}

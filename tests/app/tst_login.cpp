@@ -114,6 +114,7 @@ void LoginTest::loginTable()
         QCOMPARE(DM->KTuru, app.db.scalar(QStringLiteral("SELECT TURU FROM KULLANICILAR WHERE KIMLIK=%1").arg(id)).toString());
         QVERIFY(shell.Anasayfa.isVisible());
         QVERIFY(!shell.KullaniciGiris.isVisible());
+        QCOMPARE(app.control<QLineEdit>("edtSIFRE")->text(), QString());
         return;
     }
     QCOMPARE(app.dialogs.messages(),

@@ -22,6 +22,8 @@ private slots:
     void buttonsByUserType();
     void buttonsTakeANinthOfThePanel_data();
     void buttonsTakeANinthOfThePanel();
+    void logoShowsAtUsualScreenWidths_data();
+    void logoShowsAtUsualScreenWidths();
     void statusBarPanels();
     void answeringNoKeepsTheProgramRunning();
     void answeringYesClosesTheLoginWindow();
@@ -113,6 +115,37 @@ void MainWindowTest::buttonsTakeANinthOfThePanel()
     anasayfa.resize(905, 600);
     QTRY_COMPARE(app.control<QWidget>("Panel_MENU")->width(), 905);
     QCOMPARE(app.control<QToolButton>("spd_Puantaj")->width(), 100);
+}
+
+void MainWindowTest::logoShowsAtUsualScreenWidths_data()
+{
+    QTest::addColumn<int>("width");
+    for (const int width : {1366, 1600, 1920})
+        QTest::addRow("%d", width) << width;
+}
+
+void MainWindowTest::logoShowsAtUsualScreenWidths()
+{
+    QFETCH(int, width);
+    AppFixture app;
+    app.loginAsNewUser("Kullanıcı");
+    TAnasayfa &anasayfa = app.shell().Anasayfa;
+    anasayfa.showNormal();
+    anasayfa.resize(width, 700);
+    auto *panel = app.control<QWidget>("Panel_MENU");
+    QTRY_COMPARE(panel->width(), width);
+
+    auto *logo = app.control<QLabel>("Image3");
+    QVERIFY(logo->isVisible());
+    QVERIFY(!logo->pixmap().isNull());
+    QCOMPARE(logo->geometry().right(), width - 1 - TAnasayfa::LogoMargin);
+    const int buttonWidth = app.control<QToolButton>("spd_Puantaj")->width();
+    for (const QString &name : buttonNames()) {
+        auto *button = app.control<QToolButton>(name);
+        QCOMPARE(button->width(), buttonWidth);
+        QVERIFY2(!button->geometry().intersects(logo->geometry()), qPrintable(name));
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(name)); // caption not cut
+    }
 }
 
 void MainWindowTest::statusBarPanels()

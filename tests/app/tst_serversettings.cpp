@@ -37,6 +37,7 @@ private:
     {
         QComboBox *kind;
         QLineEdit *server, *user, *password, *database;
+        QComboBox *ssl;
         QPushButton *save;
     };
     static Form formOf(QDialog &screen);
@@ -59,7 +60,8 @@ ServerSettingsTest::Form ServerSettingsTest::formOf(QDialog &screen)
 {
     return {screen.findChild<QComboBox *>("ComSURUCU"), screen.findChild<QLineEdit *>("edtSUNUCU"),
             screen.findChild<QLineEdit *>("edtKULLANICI"), screen.findChild<QLineEdit *>("edtSIFRE1"),
-            screen.findChild<QLineEdit *>("edtDATA"), screen.findChild<QPushButton *>("SPED_BTN_1")};
+            screen.findChild<QLineEdit *>("edtDATA"), screen.findChild<QComboBox *>("ComSSL"),
+            screen.findChild<QPushButton *>("SPED_BTN_1")};
 }
 
 void ServerSettingsTest::chooseKind(Form &form, DatabaseKind kind)
@@ -98,6 +100,8 @@ void ServerSettingsTest::valuesAreWrittenScrambled()
     typeInto(form.user, "müdür");
     typeInto(form.password, "P'ass-Ş");
     typeInto(form.database, "TOLVAN_2");
+    QCOMPARE(form.ssl->currentData().toInt(), int(SslMode::Default));
+    form.ssl->setCurrentIndex(form.ssl->findData(int(SslMode::VerifyFull)));
     QTest::mouseClick(form.save, Qt::LeftButton);
     QVERIFY(app.dialogs.shown().isEmpty());
     QCOMPARE(screen.result(), int(QDialog::Accepted));
@@ -110,6 +114,7 @@ void ServerSettingsTest::valuesAreWrittenScrambled()
         {ConnectionSettingsStore::PasswordKey, "P'ass-Ş"},
         {ConnectionSettingsStore::DatabaseKey, "TOLVAN_2"},
         {ConnectionSettingsStore::KindKey, "PostgreSQL"},
+        {ConnectionSettingsStore::SslKey, "verify-full"},
     };
     for (const auto &[key, text] : expected) {
         const QString raw = stored.value(key).toString();
@@ -119,6 +124,10 @@ void ServerSettingsTest::valuesAreWrittenScrambled()
     // Turkish letters come back as typed.
     QCOMPARE(ConnectionSettingsStore::read().user, QStringLiteral("müdür"));
     QCOMPARE(ConnectionSettingsStore::read().password, QStringLiteral("P'ass-Ş"));
+    QCOMPARE(ConnectionSettingsStore::load().ssl, SslMode::VerifyFull);
+    // Opened again, the screen offers the stored SSL mode.
+    TSunucu again;
+    QCOMPARE(formOf(again).ssl->currentData().toInt(), int(SslMode::VerifyFull));
     QCOMPARE(QFile::permissions(stored.fileName()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
@@ -147,7 +156,7 @@ void ServerSettingsTest::onlyTheServerFilledWritesEveryValue()
 void ServerSettingsTest::embeddedKindNeedsNoServer()
 {
     AppFixture app;
-    app.storeSettings({DatabaseKind::PostgreSql, "eski", "u", "p", "d"});
+    app.storeSettings({DatabaseKind::PostgreSql, "eski", "u", "p", "d", SslMode::Require});
     TSunucu screen;
     screen.show();
     Form form = formOf(screen);
@@ -155,11 +164,13 @@ void ServerSettingsTest::embeddedKindNeedsNoServer()
     QVERIFY(form.server->isEnabled());
     chooseKind(form, DatabaseKind::Embedded);
     QVERIFY(!form.server->isEnabled() && !form.user->isEnabled() && !form.password->isEnabled());
+    QVERIFY(!form.ssl->isEnabled());
     QTest::mouseClick(form.save, Qt::LeftButton);
     QVERIFY(app.dialogs.shown().isEmpty());
     const StoredServerSettings stored = ConnectionSettingsStore::read();
     QCOMPARE(stored.kind, DatabaseKind::Embedded);
     QVERIFY(stored.server.isEmpty() && stored.user.isEmpty() && stored.password.isEmpty());
+    QCOMPARE(stored.ssl, SslMode::Default);
 }
 
 void ServerSettingsTest::storedValuesBecomeTheConnection_data()
@@ -189,6 +200,10 @@ void ServerSettingsTest::storedValuesBecomeTheConnection_data()
                                         << embedded("/srv/t.sqlite");
     QTest::newRow("PostgreSQL with port") << StoredServerSettings{DatabaseKind::PostgreSql, "db:6543", "u", "p", "X"}
                                           << server(DatabaseKind::PostgreSql, "db", 6543, "X");
+    ConnectionSettings encrypted = server(DatabaseKind::SqlServer, "db", 0, "X");
+    encrypted.ssl = SslMode::Require;
+    QTest::newRow("SQL Server with SSL") << StoredServerSettings{DatabaseKind::SqlServer, "db", "u", "p", "X", SslMode::Require}
+                                         << encrypted;
     QTest::newRow("database defaults to TOLVAN") << StoredServerSettings{DatabaseKind::SqlServer, "db", "u", "p", ""}
                                                  << server(DatabaseKind::SqlServer, "db", 0, "TOLVAN");
 }
@@ -214,6 +229,9 @@ void ServerSettingsTest::unknownKindIsNamed()
     } catch (const AppError &e) {
         QVERIFY2(e.message().contains(QStringLiteral("\"Sürücü\"")), qPrintable(e.message()));
     }
+    settings().setValue(ConnectionSettingsStore::KindKey, TCrypt::Encripta("PostgreSQL"));
+    settings().setValue(ConnectionSettingsStore::SslKey, TCrypt::Encripta("sometimes"));
+    QVERIFY_THROWS_EXCEPTION(AppError, ConnectionSettingsStore::read());
 }
 
 void ServerSettingsTest::loginConnectsWithTheSettingsSavedThroughTheScreen()

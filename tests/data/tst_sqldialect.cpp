@@ -14,6 +14,8 @@ private slots:
     void insertHandsBackTheRow();
     void likeWildcardsAreEscaped();
     void hostTextSplitsThePort();
+    void sslSettingReachesBothServers_data();
+    void sslSettingReachesBothServers();
 };
 
 void SqlDialectTest::odbcConnectionString_data()
@@ -65,6 +67,33 @@ void SqlDialectTest::hostTextSplitsThePort()
     settings.setHostText(QStringLiteral("SUNUCU\\SQLEXPRESS"));
     QCOMPARE(settings.host, QStringLiteral("SUNUCU\\SQLEXPRESS"));
     QCOMPARE(settings.port, 0);
+}
+
+Q_DECLARE_METATYPE(SslMode)
+
+void SqlDialectTest::sslSettingReachesBothServers_data()
+{
+    QTest::addColumn<SslMode>("ssl");
+    QTest::addColumn<QString>("postgres");
+    QTest::addColumn<QString>("odbcSecurity"); // what the ODBC text carries after ClientCharset
+    QTest::newRow("driver's default") << SslMode::Default << "connect_timeout=10" << "";
+    QTest::newRow("encrypted") << SslMode::Require << "connect_timeout=10;sslmode=require"
+                               << "Encryption=require;Encrypt=yes;";
+    QTest::newRow("certificate checked") << SslMode::VerifyFull << "connect_timeout=10;sslmode=verify-full"
+                                         << "Encryption=require;Encrypt=yes;TrustServerCertificate=no;";
+}
+
+void SqlDialectTest::sslSettingReachesBothServers()
+{
+    QFETCH(SslMode, ssl);
+    QFETCH(QString, postgres);
+    QFETCH(QString, odbcSecurity);
+    ConnectionSettings settings;
+    settings.host = QStringLiteral("db");
+    settings.ssl = ssl;
+    QCOMPARE(SqlDialect::postgresConnectOptions(settings), postgres);
+    const QString odbc = SqlDialect::odbcConnectionString(settings);
+    QVERIFY2(odbc.endsWith(QStringLiteral("ClientCharset=UTF-8;") + odbcSecurity), qPrintable(odbc));
 }
 
 QTEST_GUILESS_MAIN(SqlDialectTest)
