@@ -441,14 +441,16 @@ void TestFirmaProjeleri::pendingPriceIsWrittenWhenTheScreenCloses()
     QVERIFY(!m_screen->isVisible());
     QCOMPARE(storedPrice("FIRMA", "Akşam"), QString("42.50"));
 
-    // A price the database refuses keeps the screen open with it.
+    // A price the database refuses keeps the screen open with it, whichever way it is closed.
     m_fx->refuseWrites("GUZERGAHLAR", "UPDATE");
     open();
     selectCell(0, "FIRMA");
     typeKeys("43");
     m_screen->close();
     QVERIFY(m_screen->isVisible());
-    QCOMPARE(m_fx->dialogs().errors().size(), 1);
+    m_screen->reject(); // what Escape in a box does
+    QVERIFY(m_screen->isVisible());
+    QCOMPARE(m_fx->dialogs().errors().size(), 2);
     QVERIFY(m_fx->dialogs().errors().first().contains("kayıt kilitli"));
     QCOMPARE(storedPrice("FIRMA", "Sabah"), QString("150.00"));
 }
