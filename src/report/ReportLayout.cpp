@@ -24,6 +24,8 @@ const QString TotalPagesMark = QStringLiteral("\x01TotalPages\x01");
 
 double roundTo(double value, double decimals)
 {
+    if (!std::isfinite(value) || std::fabs(value) >= 9e14)
+        return value; // left for the caller's range check
     const int places = int(std::lround(decimals));
     return DisplayFormat::roundHalfUp(Currency::fromDouble(value), qBound(0, places, 4)).toDouble();
 }

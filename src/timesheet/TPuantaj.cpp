@@ -15,6 +15,7 @@
 #include "SelectorCombo.h"
 #include "TDM.h"
 #include "TEkstraPuantaj.h"
+#include "TPPuantajYazdir.h"
 #include "Today.h"
 #include "TurkishFormat.h"
 
@@ -166,6 +167,7 @@ void TPuantaj::buildControls()
     SpeedSil = addButton(QStringLiteral("SpeedSil"), QStringLiteral("Kaydı Sil"), &TPuantaj::SpeedSilClick);
     SpeedOnay = addButton(QStringLiteral("SpeedOnay"), QStringLiteral("Onayla"), &TPuantaj::SpeedOnayClick);
     SpeedOdendi = addButton(QStringLiteral("SpeedOdendi"), QStringLiteral("Ödendi"), &TPuantaj::SpeedOdendiClick);
+    SpeedYazdir = addButton(QStringLiteral("SpeedYazdir"), QStringLiteral("Yazdır"), &TPuantaj::SpeedYazdirClick);
     toolbar->addStretch();
 
     cxGrid1 = new QWidget(this);
@@ -577,6 +579,23 @@ void TPuantaj::SpeedOdendiClick()
                         Dialogs::instance().message(QStringLiteral("Onaylanmamış puantaja ödeme yapamazsınız..!"));
                         return false;
                     });
+}
+
+void TPuantaj::SpeedYazdirClick()
+{
+    {
+        TPPuantajYazdir yazdir(this);
+        yazdir.FFirma = ComFirmalar->currentText();
+        yazdir.FProje = ComProje->currentText();
+        yazdir.FPlaka = ComPlaka->currentText();
+        yazdir.FYil = ComYil->currentText();
+        yazdir.FAy = ComAy->currentText();
+        cxGrid1->hide();
+        Dialogs::instance().exec(&yazdir);
+    }
+    // The print screen may have read rows of its own into PuantajDB.
+    cxGrid1->show();
+    PuantajBul();
 }
 
 // Approval and payment mark the listed rows in one transaction: every row is

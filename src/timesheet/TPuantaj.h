@@ -41,6 +41,7 @@ public:
     void SpeedSilClick();
     void SpeedOnayClick();
     void SpeedOdendiClick();
+    void SpeedYazdirClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -82,6 +83,7 @@ private:
     QToolButton *SpeedSil;
     QToolButton *SpeedOnay;
     QToolButton *SpeedOdendi;
+    QToolButton *SpeedYazdir;
     QWidget *cxGrid1;
     DataGrid *cxGridDBTableView1;
     QLabel *LabelTEK;

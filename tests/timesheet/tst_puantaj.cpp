@@ -121,7 +121,6 @@ void TestPuantaj::opensOnTheFirstFirmAndTheCurrentPeriod()
     QCOMPARE(m_fx->label("LabelFIRMA"), QString("Firma: 705 TL"));
     QCOMPARE(m_fx->find<QWidget>("cxGrid1")->toolTip(), QString("Proje Puantaj"));
     QCOMPARE(m_fx->grid()->overlayText(), QString());
-    QVERIFY(!screen->findChild<QToolButton *>("SpeedYazdir"));
     QVERIFY(m_fx->dialogs().shown().isEmpty());
 }
 

@@ -1,0 +1,293 @@
+#include "TPPuantajYazdir.h"
+
+#include "ActionRunner.h"
+#include "Dataset.h"
+#include "Dialogs.h"
+#include "LookUp.h"
+#include "PermissionGate.h"
+#include "Permissions.h"
+#include "Report.h"
+#include "TDM.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// VAT items and the KDVOrani each sets, in list order. The first four are the
+// original list; today's rates follow them.
+const QList<QPair<QString, QString>> VatRates = {
+    {QStringLiteral("9"), QStringLiteral("9")},   {QStringLiteral("8"), QStringLiteral("8")},
+    {QStringLiteral("18"), QStringLiteral("18")}, {QStringLiteral("0"), QStringLiteral("0")},
+    {QStringLiteral("20"), QStringLiteral("20")}, {QStringLiteral("10"), QStringLiteral("10")},
+    {QStringLiteral("1"), QStringLiteral("1")},
+};
+
+struct Withholding
+{
+    QString item;
+    QString numerator;   // FBolen
+    QString denominator; // FBolunen
+};
+const QList<Withholding> Withholdings = {
+    {QStringLiteral("3/10"), QStringLiteral("3"), QStringLiteral("10")},
+    {QStringLiteral("5/10"), QStringLiteral("5"), QStringLiteral("10")},
+    {QStringLiteral("7/10"), QStringLiteral("7"), QStringLiteral("10")},
+    {QStringLiteral("9/10"), QStringLiteral("9"), QStringLiteral("10")},
+    {QStringLiteral("1/1"), QStringLiteral("1"), QStringLiteral("1")},
+};
+
+const QString OwnerTemplate = QStringLiteral("PuantajRaporArabaci.xml");
+
+QString flag(const char *name)
+{
+    return DM->flag(QString::fromLatin1(name));
+}
+
+QString period(const QString &month, const QString &year)
+{
+    return QStringList{month, year}.join(QLatin1Char(' ')).trimmed();
+}
+
+} // namespace
+
+TPPuantajYazdir::TPPuantajYazdir(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TPPuantajYazdir"));
+    setWindowTitle(QStringLiteral("PPuantajYazdir"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // fixed border, sized to the visible panels
+
+    PanelFIRMA = new QFrame(this);
+    PanelFIRMA->setObjectName(QStringLiteral("PanelFIRMA"));
+    PanelFIRMA->setFrameShape(QFrame::StyledPanel);
+    auto *firmLayout = new QVBoxLayout(PanelFIRMA);
+    firmLayout->addWidget(addButton(PanelFIRMA, QStringLiteral("SpeedFirma"), QStringLiteral("Firma Rapor Yazdır"),
+                                    &TPPuantajYazdir::SpeedFirmaClick));
+    layout->addWidget(PanelFIRMA);
+
+    PanelARABACI = new QFrame(this);
+    PanelARABACI->setObjectName(QStringLiteral("PanelARABACI"));
+    PanelARABACI->setFrameShape(QFrame::StyledPanel);
+    auto *ownerLayout = new QGridLayout(PanelARABACI);
+    auto caption = [&](const QString &text, int row) {
+        auto *label = new QLabel(text, PanelARABACI);
+        ownerLayout->addWidget(label, row, 0);
+        return label;
+    };
+    // The timesheet screen's plate selector is hidden, so the owner panel has its own.
+    ComPlaka = new QComboBox(PanelARABACI);
+    ComPlaka->setObjectName(QStringLiteral("ComPlaka"));
+    ComPlaka->setEditable(true);
+    ComPlaka->setInsertPolicy(QComboBox::NoInsert);
+    ComPlaka->setMinimumWidth(160);
+    connect(ComPlaka->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        const int cursor = ComPlaka->lineEdit()->cursorPosition();
+        ComPlaka->lineEdit()->setText(text.toUpper());
+        ComPlaka->lineEdit()->setCursorPosition(cursor);
+    });
+    caption(QStringLiteral("Plaka"), 0)->setBuddy(ComPlaka);
+    ownerLayout->addWidget(ComPlaka, 0, 1);
+    ChkPLAKAYA_BAGLI_TUM_ARACLAR = new QCheckBox(QStringLiteral("Plakaya Bağlı Tüm Araçlar"), PanelARABACI);
+    ChkPLAKAYA_BAGLI_TUM_ARACLAR->setObjectName(QStringLiteral("ChkPLAKAYA_BAGLI_TUM_ARACLAR"));
+    ChkPLAKAYA_BAGLI_TUM_ARACLAR->setToolTip(QStringLiteral("Plaka sahibine bağlı tüm araçları listeler."));
+    ownerLayout->addWidget(ChkPLAKAYA_BAGLI_TUM_ARACLAR, 1, 0, 1, 2);
+    ComKDV = new QComboBox(PanelARABACI);
+    ComKDV->setObjectName(QStringLiteral("ComKDV"));
+    for (const auto &rate : VatRates)
+        ComKDV->addItem(rate.first);
+    caption(QStringLiteral("KDV % Oranı"), 2)->setBuddy(ComKDV);
+    ownerLayout->addWidget(ComKDV, 2, 1);
+    ComboTevkifat = new QComboBox(PanelARABACI);
+    ComboTevkifat->setObjectName(QStringLiteral("ComboTevkifat"));
+    for (const Withholding &ratio : Withholdings)
+        ComboTevkifat->addItem(ratio.item);
+    caption(QStringLiteral("Tevkifat Oranı"), 3)->setBuddy(ComboTevkifat);
+    ownerLayout->addWidget(ComboTevkifat, 3, 1);
+    ownerLayout->addWidget(addButton(PanelARABACI, QStringLiteral("SpeedArabaci"), QStringLiteral("Arabacı Rapor Yazdır"),
+                                     &TPPuantajYazdir::SpeedArabaciClick),
+                           4, 0, 1, 2);
+    layout->addWidget(PanelARABACI);
+}
+
+QToolButton *TPPuantajYazdir::addButton(QWidget *panel, const QString &name, const QString &caption,
+                                        void (TPPuantajYazdir::*handler)())
+{
+    auto *button = new QToolButton(panel);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setMinimumWidth(220);
+    connect(button, &QToolButton::clicked, this, [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
+    return button;
+}
+
+void TPPuantajYazdir::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runAction([this] { FormShow(); });
+}
+
+void TPPuantajYazdir::FormShow()
+{
+    ComKDV->setCurrentIndex(ComKDV->findText(QStringLiteral("9")));
+    ComboTevkifat->setCurrentIndex(ComboTevkifat->findText(QStringLiteral("1/1")));
+    PanelFIRMA->setVisible(Permissions::allows(flag("KPuantajFirmaYazdir")));
+    PanelARABACI->setVisible(Permissions::allows(flag("KPuantajArabaciYazdir")));
+    ChkPLAKAYA_BAGLI_TUM_ARACLAR->setChecked(false);
+    ComPlaka->clear();
+    ComPlaka->addItems(listedPlates());
+    ComPlaka->setCurrentIndex(ComPlaka->findText(FPlaka));
+    ComPlaka->setEditText(FPlaka);
+    rememberTimesheetRows();
+    adjustSize();
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+}
+
+// The owner panel offers the plates of the rows the timesheet screen listed.
+QStringList TPPuantajYazdir::listedPlates() const
+{
+    const Dataset &puantaj = *DM->PuantajDB;
+    QStringList plates;
+    if (!puantaj.isOpen())
+        return plates;
+    const int plate = puantaj.fieldIndex(QStringLiteral("ARAC_PLAKA"));
+    for (int row = 0; row < puantaj.rowCount(); ++row) {
+        const QString text = puantaj.textAt(row, plate);
+        if (!text.isEmpty() && !plates.contains(text))
+            plates << text;
+    }
+    plates.sort();
+    return plates;
+}
+
+// PuantajDB's statement and the values of the parameters it names, as the
+// timesheet screen left them.
+void TPPuantajYazdir::rememberTimesheetRows()
+{
+    const Dataset &puantaj = *DM->PuantajDB;
+    m_timesheetSql = puantaj.sql();
+    m_timesheetParams.clear();
+    static const QRegularExpression parameter(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+    for (const auto &match : parameter.globalMatch(puantaj.sqlText()))
+        m_timesheetParams.insert(match.captured(1), puantaj.param(match.captured(1)));
+}
+
+// A firm printout after an owner printout prints the timesheet screen's rows again.
+void TPPuantajYazdir::restoreTimesheetRows()
+{
+    if (!m_timesheetRowsReplaced)
+        return;
+    Dataset &puantaj = *DM->PuantajDB;
+    puantaj.close();
+    puantaj.clearParams();
+    puantaj.setSql(m_timesheetSql);
+    for (auto it = m_timesheetParams.begin(); it != m_timesheetParams.end(); ++it)
+        puantaj.setParam(it.key(), it.value());
+    puantaj.open();
+    m_timesheetRowsReplaced = false;
+}
+
+void TPPuantajYazdir::SpeedFirmaClick()
+{
+    if (FFirma.isEmpty()) {
+        Dialogs::instance().message(QStringLiteral("Yazdırmadan önce en az firma seçimi yapılmalıdır."));
+        return;
+    }
+    requirePermission(flag("KPuantajFirmaYazdir"));
+    restoreTimesheetRows();
+
+    Report &report = frxRAPOR();
+    report.loadFirmLayout();
+    report.clearDatasets();
+    report.setDataset(QStringLiteral("frxPuantajDB"), DM->PuantajDB);
+    report.setLiteralText(QStringLiteral("Memo_FirmaUnvani"),
+                          FFirma + (FProje.isEmpty() ? QStringLiteral(" / Tüm Projeler") : QStringLiteral(" / ") + FProje));
+    report.setTitle(QStringLiteral("Puantaj Raporu - %1 - %2").arg(FFirma, period(FAy, FYil)));
+    report.showPreview();
+}
+
+void TPPuantajYazdir::SpeedArabaciClick()
+{
+    const QString plate = ComPlaka->currentText().trimmed();
+    if (plate.isEmpty()) {
+        Dialogs::instance().message(QStringLiteral("Yazdırmadan önce plaka seçimi yapılmalıdır."));
+        return;
+    }
+    requirePermission(flag("KPuantajArabaciYazdir"));
+    const bool everyVehicleOfTheOwner = ChkPLAKAYA_BAGLI_TUM_ARACLAR->isChecked();
+
+    const QString owner = lookUp({QStringLiteral(" SELECT * FROM ARACLAR WHERE "), QStringLiteral(" PLAKA=:PLAKA")},
+                                 {{QStringLiteral("PLAKA"), plate}})
+                              .asString(QStringLiteral("ARAC_SAHIBI"));
+
+    Dataset &vouchers = *DM->NakitHareketRaporDB;
+    vouchers.close();
+    vouchers.clearParams();
+    const QString voucherSelect = QStringLiteral(
+        "SELECT NAKIT_HAREKET.*, ARACLAR.* FROM NAKIT_HAREKET  LEFT OUTER JOIN ARACLAR ON NAKIT_HAREKET.PLAKA = "
+        "ARACLAR.PLAKA  where NAKIT_HAREKET.AY=:AY  AND NAKIT_HAREKET.YIL=:YIL  ");
+    const QString voucherOrder = QStringLiteral(" ORDER BY NAKIT_HAREKET.FIS_TARIHI, NAKIT_HAREKET.KIMLIK");
+    vouchers.setParam(QStringLiteral("AY"), FAy);
+    vouchers.setParam(QStringLiteral("YIL"), FYil);
+    if (everyVehicleOfTheOwner) {
+        vouchers.setSql({voucherSelect + QStringLiteral(" AND NAKIT_HAREKET.ARAC_SAHIBI=:ARAC_SAHIBI ") + voucherOrder});
+        vouchers.setParam(QStringLiteral("ARAC_SAHIBI"), owner);
+    } else {
+        vouchers.setSql({voucherSelect + QStringLiteral(" AND NAKIT_HAREKET.PLAKA=:PLAKA ") + voucherOrder});
+        vouchers.setParam(QStringLiteral("PLAKA"), plate);
+    }
+    vouchers.open();
+
+    Dataset &puantaj = *DM->PuantajDB;
+    puantaj.close();
+    puantaj.clearParams();
+    QStringList sql{QStringLiteral(" select * from tPuantaj where PUANTAJ_KIMLIK>0")};
+    auto condition = [&](const QString &column, const QString &value) {
+        sql << QStringLiteral(" AND %1=:%1").arg(column);
+        puantaj.setParam(column, value);
+    };
+    if (!FAy.isEmpty())
+        condition(QStringLiteral("DONEM_AY"), FAy);
+    if (!FYil.isEmpty())
+        condition(QStringLiteral("DONEM_YIL"), FYil);
+    if (everyVehicleOfTheOwner)
+        condition(QStringLiteral("ARAC_SAHIBI"), owner);
+    else
+        condition(QStringLiteral("ARAC_PLAKA"), plate);
+    sql << QStringLiteral(" ORDER BY PUANTAJ_KIMLIK");
+    m_timesheetRowsReplaced = true;
+    puantaj.setSql(sql);
+    puantaj.open();
+
+    Dataset &vehicle = *DM->AraclarRaporDB;
+    vehicle.close();
+    vehicle.setParam(QStringLiteral("PLAKA"), plate);
+    vehicle.open();
+
+    Report &report = frxRAPOR();
+    report.loadFromFile(findTemplate(OwnerTemplate));
+    const auto &vat = VatRates.at(qMax(0, ComKDV->currentIndex()));
+    const Withholding &ratio = Withholdings.at(qMax(0, ComboTevkifat->currentIndex()));
+    report.setVariable(QStringLiteral("KDVOrani"), vat.second);
+    report.setVariable(QStringLiteral("FBolen"), ratio.numerator);
+    report.setVariable(QStringLiteral("FBolunen"), ratio.denominator);
+    report.clearDatasets();
+    report.setDataset(QStringLiteral("frxPuantajDB"), &puantaj);
+    report.setDataset(QStringLiteral("frxNakitGirisCikisDB"), &vouchers);
+    report.setDataset(QStringLiteral("frxAraclarRaporDB"), &vehicle);
+    report.setTitle(QStringLiteral("Arabacı Raporu - %1 - %2")
+                        .arg(everyVehicleOfTheOwner && !owner.isEmpty() ? owner : plate, period(FAy, FYil)));
+    report.showPreview();
+}

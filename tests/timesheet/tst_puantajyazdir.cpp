@@ -1,0 +1,379 @@
+#include "DataGrid.h"
+#include "Permissions.h"
+#include "Report.h"
+#include "ReportPreview.h"
+#include "TDM.h"
+#include "TPPuantajYazdir.h"
+#include "TimesheetFixture.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+// The timesheet's print screen, driven from the timesheet screen's "Yazdır".
+//
+// Besides the fixture's world: Nuri Bey owns 34DEF34 and 34NUR01. Mart 2026 rows
+// at owner prices: "Merkez Servis" (firm 2, 34DEF34) 1 trip x 160; "Akşam" (firm 1,
+// 34DEF34) 12,5 x 110,25 = 1.378,125 -> 1.378,13; "Gece Ek" (firm 1, 34NUR01)
+// 3 x 33,33 = 99,99; an Şubat row of 34DEF34 that no statement of Mart shows.
+// Vouchers of Mart 2026: 34DEF34 250,50 and 1.000,00; 34NUR01 99,90; one of
+// Şubat for 34DEF34.
+class TestPuantajYazdir : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { m_fx.reset(); }
+
+    void screenShowsThePanelsTheFlagsAllow_data();
+    void screenShowsThePanelsTheFlagsAllow();
+    void printoutsNeedTheirSelectionAndFlag_data();
+    void printoutsNeedTheirSelectionAndFlag();
+    void firmPrintoutPrintsTheListedRows();
+    void firmPrintoutAfterAnOwnerPrintoutPrintsTheTimesheetRows();
+    void ownerStatementMatchesTheHandComputedTable_data();
+    void ownerStatementMatchesTheHandComputedTable();
+    void ownerStatementOfAPlateWithoutAVehicleRecord();
+    void printoutsSavedAsPdfReadTheFigures();
+
+private:
+    // Presses "Yazdır" on the timesheet screen and runs `onScreen` on the print screen.
+    void openPrintScreen(const std::function<void(TPPuantajYazdir *)> &onScreen);
+    // Presses a print button and returns the pages the preview showed.
+    PreparedReport printWith(TPPuantajYazdir *screen, const QString &button);
+    static QString textOf(const PreparedReport &report, const QString &objectName);
+
+    std::unique_ptr<TimesheetFixture> m_fx;
+};
+
+void TestPuantajYazdir::init()
+{
+    m_fx = std::make_unique<TimesheetFixture>();
+    const QStringList rows = {
+        "UPDATE ARACLAR SET BANKA = 'Halkbank', ARAC_SAHIBI_IBAN = 'TR33 0006 1005 1978 6457 8413 26' WHERE PLAKA = '34DEF34'",
+        "INSERT INTO ARACLAR (PLAKA, ARAC_SAHIBI, BANKA) VALUES ('34NUR01', 'Nuri Bey', 'Ziraat')",
+        "INSERT INTO tPuantaj (FIRMA_KIMLIK, FIRMA_ADI, PROJE_ADI, GUZERGAH, ARAC_PLAKA, ARAC_SAHIBI, DONEM_AY, DONEM_YIL,"
+        " G1, G2, G5, FIRMA_TUTAR, ARABACI_TUTAR) VALUES"
+        " ('1', 'Anka Tekstil', 'Fabrika', 'Akşam', '34DEF34', 'Nuri Bey', 'Mart', '2026', 10, 2.5, NULL, 150.5, 110.25),"
+        " ('1', 'Anka Tekstil', 'Depo', 'Gece Ek', '34NUR01', 'Nuri Bey', 'Mart', '2026', NULL, NULL, 3, 40, 33.33),"
+        " ('1', 'Anka Tekstil', 'Fabrika', 'Akşam', '34DEF34', 'Nuri Bey', 'Şubat', '2026', 9, NULL, NULL, 150.5, 110.25)",
+        "INSERT INTO NAKIT_HAREKET (FIS_TURU, PLAKA, TUTAR, ODEME_TURU, FIS_TARIHI, FIS_NO, YIL, AY, ARAC_SAHIBI) VALUES"
+        " ('Yakıt Fişi', '34DEF34', 250.50, 'Nakit', '2026-03-05 00:00:00', 'Y-1', '2026', 'Mart', 'Nuri Bey'),"
+        " ('Nakit Avans', '34DEF34', 1000, 'Havale', '2026-03-20 00:00:00', 'A-7', '2026', 'Mart', 'Nuri Bey'),"
+        " ('Trafik Cezası', '34NUR01', 99.90, 'Nakit', '2026-03-11 00:00:00', 'T-3', '2026', 'Mart', 'Nuri Bey'),"
+        " ('Yakıt Fişi', '34DEF34', 75, 'Nakit', '2026-02-11 00:00:00', 'Y-0', '2026', 'Şubat', 'Nuri Bey')",
+    };
+    for (const QString &sql : rows)
+        m_fx->db().exec(sql);
+}
+
+void TestPuantajYazdir::openPrintScreen(const std::function<void(TPPuantajYazdir *)> &onScreen)
+{
+    if (!m_fx->screen())
+        m_fx->open();
+    bool gridHidden = false;
+    m_fx->dialogs().onExec([&](QDialog *dialog) {
+        gridHidden = !m_fx->find<QWidget>("cxGrid1")->isVisible();
+        onScreen(qobject_cast<TPPuantajYazdir *>(dialog));
+        return int(QDialog::Rejected);
+    });
+    m_fx->click("SpeedYazdir");
+    QVERIFY(gridHidden);
+    QVERIFY(m_fx->find<QWidget>("cxGrid1")->isVisible());
+}
+
+PreparedReport TestPuantajYazdir::printWith(TPPuantajYazdir *screen, const QString &button)
+{
+    PreparedReport shown;
+    m_fx->dialogs().onExec([&](QDialog *dialog) {
+        if (dialog->objectName() == QLatin1String("RaporOnizleme"))
+            shown = frxRAPOR().prepared();
+        return int(QDialog::Accepted);
+    });
+    auto *pressed = screen->findChild<QToolButton *>(button);
+    pressed->click();
+    if (!m_fx->dialogs().errors().isEmpty())
+        qWarning() << m_fx->dialogs().errors();
+    return shown;
+}
+
+QString TestPuantajYazdir::textOf(const PreparedReport &report, const QString &objectName)
+{
+    for (const PreparedPage &page : report.pages)
+        for (const PreparedItem &item : page.items)
+            if (item.object.name == objectName)
+                return item.object.text;
+    return QStringLiteral("<no %1>").arg(objectName);
+}
+
+void TestPuantajYazdir::screenShowsThePanelsTheFlagsAllow_data()
+{
+    QTest::addColumn<QString>("firmFlag");
+    QTest::addColumn<QString>("ownerFlag");
+    QTest::newRow("both") << "Evet" << "Evet";
+    QTest::newRow("firm only") << "Evet" << "Hayır";
+    QTest::newRow("owner only") << "" << "Evet";
+    QTest::newRow("neither") << "evet" << "Hayır";
+}
+
+void TestPuantajYazdir::screenShowsThePanelsTheFlagsAllow()
+{
+    QFETCH(QString, firmFlag);
+    QFETCH(QString, ownerFlag);
+    m_fx->db().dm().setFlag("KPuantajFirmaYazdir", firmFlag);
+    m_fx->db().dm().setFlag("KPuantajArabaciYazdir", ownerFlag);
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        QCOMPARE(screen->windowTitle(), QString("PPuantajYazdir"));
+        auto *firm = screen->findChild<QFrame *>("PanelFIRMA");
+        auto *owner = screen->findChild<QFrame *>("PanelARABACI");
+        QCOMPARE(firm->isVisible(), firmFlag == "Evet");
+        QCOMPARE(owner->isVisible(), ownerFlag == "Evet");
+        int visibleHeight = 0;
+        for (QFrame *panel : {firm, owner})
+            visibleHeight += panel->isVisible() ? panel->height() : 0;
+        QVERIFY(screen->height() < visibleHeight + 40); // shrinks to the panels shown
+
+        auto *vat = screen->findChild<QComboBox *>("ComKDV");
+        QStringList vatItems;
+        for (int i = 0; i < vat->count(); ++i)
+            vatItems << vat->itemText(i);
+        QCOMPARE(vatItems, (QStringList{"9", "8", "18", "0", "20", "10", "1"}));
+        QCOMPARE(vat->currentText(), QString("9"));
+        auto *ratio = screen->findChild<QComboBox *>("ComboTevkifat");
+        QCOMPARE(ratio->count(), 5);
+        QCOMPARE(ratio->currentText(), QString("1/1"));
+        auto *all = screen->findChild<QCheckBox *>("ChkPLAKAYA_BAGLI_TUM_ARACLAR");
+        QVERIFY(!all->isChecked());
+        QCOMPARE(all->toolTip(), QString("Plaka sahibine bağlı tüm araçları listeler."));
+        // The owner panel's plates: those of the rows listed; the timesheet chose none.
+        auto *plates = screen->findChild<QComboBox *>("ComPlaka");
+        QStringList plateItems;
+        for (int i = 0; i < plates->count(); ++i)
+            plateItems << plates->itemText(i);
+        QCOMPARE(plateItems, (QStringList{"06XYZ99", "34ABC12", "34DEF34", "34NUR01"}));
+        QCOMPARE(plates->currentText(), QString());
+    });
+}
+
+void TestPuantajYazdir::printoutsNeedTheirSelectionAndFlag_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("plate");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("owner without plate") << "SpeedArabaci" << "" << "" << "Yazdırmadan önce plaka seçimi yapılmalıdır.";
+    QTest::newRow("owner without flag") << "SpeedArabaci" << "KPuantajArabaciYazdir" << "34DEF34"
+                                        << "Bu işlem için yetkiniz yoktur.";
+    QTest::newRow("firm without flag") << "SpeedFirma" << "KPuantajFirmaYazdir" << "" << "Bu işlem için yetkiniz yoktur.";
+}
+
+void TestPuantajYazdir::printoutsNeedTheirSelectionAndFlag()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, flag);
+    QFETCH(QString, plate);
+    QFETCH(QString, message);
+    m_fx->open();
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        if (!flag.isEmpty())
+            DM->setFlag(flag, Permissions::No);
+        screen->findChild<QComboBox *>("ComPlaka")->setEditText(plate);
+        screen->findChild<QToolButton *>(button)->click();
+    });
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{message});
+    QCOMPARE(m_fx->dialogs().screens(), QStringList{"TPPuantajYazdir"}); // no preview
+
+    // A firm printout without a firm: a user without firms has an empty firm list.
+    m_fx->dialogs().clear();
+    TPPuantajYazdir alone;
+    alone.SpeedFirmaClick();
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Yazdırmadan önce en az firma seçimi yapılmalıdır."});
+}
+
+void TestPuantajYazdir::firmPrintoutPrintsTheListedRows()
+{
+    m_fx->open();
+    m_fx->choose("ComProje", "Fabrika");
+    const int reloads = m_fx->reloads();
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        const PreparedReport report = printWith(screen, "SpeedFirma");
+        QCOMPARE(report.title, QString("Puantaj Raporu - Anka Tekstil - Mart 2026"));
+        QCOMPARE(report.pageCount(), 1);
+        const PreparedPage &page = report.pages[0];
+        QVERIFY(page.findText("Anka Tekstil / Fabrika"));
+        QVERIFY(page.findText("Mart / 2026"));
+        QCOMPARE(page.itemsOfBand("Detay").size(), 2 * 35);
+        const auto rows = page.itemsOfBand("Detay");
+        QCOMPARE(rows[0]->object.text, QString(" Sabah"));
+        QCOMPARE(rows[34]->object.text, QString("525,00 TL"));    // 3,5 x 150
+        QCOMPARE(rows[35]->object.text, QString(" Akşam"));
+        QCOMPARE(rows[35 + 34]->object.text, QString("1.881,25 TL")); // 12,5 x 150,5
+        const auto sums = page.itemsOfBand("SutunToplami");
+        QCOMPARE(sums[1]->object.text, QString("12"));
+        QCOMPARE(sums[2]->object.text, QString("4"));
+        QCOMPARE(sums[32]->object.text, QString("16"));
+        QCOMPARE(sums[34]->object.text, QString("2.406,25 TL"));
+        // Nothing of the owner's side reaches the firm's printout.
+        QVERIFY(!page.texts().join('|').contains("120"));
+    });
+    QVERIFY(m_fx->reloads() > reloads); // the timesheet screen reads its rows again
+    QCOMPARE(m_fx->listed("GUZERGAH"), (QStringList{"Sabah", "Akşam"}));
+}
+
+void TestPuantajYazdir::firmPrintoutAfterAnOwnerPrintoutPrintsTheTimesheetRows()
+{
+    m_fx->open();
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        screen->findChild<QComboBox *>("ComPlaka")->setEditText("34NUR01");
+        const PreparedReport owner = printWith(screen, "SpeedArabaci");
+        QCOMPARE(textOf(owner, "Memo_AraToplam"), QString("99,99 TL"));
+        const PreparedReport firm = printWith(screen, "SpeedFirma");
+        QVERIFY(firm.pages[0].findText("Anka Tekstil / Tüm Projeler"));
+        QVERIFY(firm.pages[0].findText("...:: PUANTAJ RAPORU ::..."));
+        QCOMPARE(firm.pages[0].itemsOfBand("Detay").size(), 4 * 35);
+        QCOMPARE(firm.pages[0].itemsOfBand("SutunToplami")[32]->object.text, QString("21")); // 3,5 + 2 + 12,5 + 3
+    });
+}
+
+void TestPuantajYazdir::ownerStatementMatchesTheHandComputedTable_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("everyVehicle");
+    QTest::addColumn<QString>("vat");
+    QTest::addColumn<QString>("ratio");
+    QTest::addColumn<int>("tripRows");
+    QTest::addColumn<QStringList>("figures"); // subtotal, VAT, withholding, due, vouchers, net
+
+    QTest::newRow("plate, VAT 18, 7/10") << "34def34" << false << "18" << "7/10" << 2
+        << QStringList{"1.538,13 TL", "276,86 TL", "193,80 TL", "1.621,19 TL", "1.250,50 TL", "370,69 TL"};
+    QTest::newRow("plate, VAT 8, 9/10: 110,745 rounds up") << "34DEF34" << false << "8" << "9/10" << 2
+        << QStringList{"1.538,13 TL", "123,05 TL", "110,75 TL", "1.550,43 TL", "1.250,50 TL", "299,93 TL"};
+    QTest::newRow("owner, VAT 18, 7/10") << "34DEF34" << true << "18" << "7/10" << 3
+        << QStringList{"1.638,12 TL", "294,86 TL", "206,40 TL", "1.726,58 TL", "1.350,40 TL", "376,18 TL"};
+    QTest::newRow("owner, VAT 0, 3/10") << "34NUR01" << true << "0" << "3/10" << 3
+        << QStringList{"1.638,12 TL", "0,00 TL", "0,00 TL", "1.638,12 TL", "1.350,40 TL", "287,72 TL"};
+    QTest::newRow("owner, VAT 20, 1/1") << "34DEF34" << true << "20" << "1/1" << 3
+        << QStringList{"1.638,12 TL", "327,62 TL", "327,62 TL", "1.638,12 TL", "1.350,40 TL", "287,72 TL"};
+}
+
+void TestPuantajYazdir::ownerStatementMatchesTheHandComputedTable()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, everyVehicle);
+    QFETCH(QString, vat);
+    QFETCH(QString, ratio);
+    QFETCH(int, tripRows);
+    QFETCH(QStringList, figures);
+    m_fx->open();
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        auto *plate = screen->findChild<QComboBox *>("ComPlaka");
+        plate->lineEdit()->setFocus();
+        QTest::keyClicks(plate->lineEdit(), typed);
+        QCOMPARE(plate->currentText(), typed.toUpper());
+        screen->findChild<QCheckBox *>("ChkPLAKAYA_BAGLI_TUM_ARACLAR")->setChecked(everyVehicle);
+        auto *vatBox = screen->findChild<QComboBox *>("ComKDV");
+        vatBox->setCurrentIndex(vatBox->findText(vat));
+        auto *ratioBox = screen->findChild<QComboBox *>("ComboTevkifat");
+        ratioBox->setCurrentIndex(ratioBox->findText(ratio));
+        const PreparedReport report = printWith(screen, "SpeedArabaci");
+
+        QStringList shown;
+        for (const char *name : {"Memo_AraToplam", "Memo_KDV", "Memo_Tevkifat", "Memo_HakedisTutari",
+                                 "Memo_FisToplami", "Memo_NetOdenecek"})
+            shown << textOf(report, name);
+        QCOMPARE(shown, figures);
+        const PreparedPage &page = report.pages[0];
+        QCOMPARE(page.itemsOfBand("Seferler").size(), tripRows * 7);
+        QVERIFY(page.findText("Merkez Servis")); // rows of every firm of the month
+        QVERIFY(page.findText("Bora Gıda"));
+        QVERIFY(page.findText(QString("KDV (%%1)").arg(vat)));
+        QVERIFY(page.findText(QString("Tevkifat (%1)").arg(ratio)));
+        QVERIFY(page.findText("Dönem: Mart / 2026"));
+        // The vehicle record is the typed plate's.
+        QVERIFY(page.findText(typed.toUpper() == "34DEF34" ? "Halkbank" : "Ziraat"));
+        QCOMPARE(bool(page.findText("TR33 0006 1005 1978 6457 8413 26")), typed.toUpper() == "34DEF34");
+        QCOMPARE(page.itemsOfBand("Fisler").size(), (everyVehicle ? 3 : 2) * 7);
+        QVERIFY(page.findText("05.03.2026"));
+        QVERIFY(!page.findText("Y-0"));
+    });
+    const Report &report = frxRAPOR();
+    QCOMPARE(QFileInfo(report.fileName()).fileName(), QString("PuantajRaporArabaci.xml"));
+    QVERIFY(!report.templateMissing());
+}
+
+// A plate with no vehicle record has no owner: by plate its rows print; with the
+// box checked an empty owner matches no row, so the rows of unrelated vehicles
+// without an owner are never lumped into one statement.
+void TestPuantajYazdir::ownerStatementOfAPlateWithoutAVehicleRecord()
+{
+    m_fx->db().exec("INSERT INTO tPuantaj (FIRMA_ADI, GUZERGAH, ARAC_PLAKA, ARAC_SAHIBI, DONEM_AY, DONEM_YIL, G1,"
+                    " ARABACI_TUTAR) VALUES ('Anka Tekstil', 'Kayıtsız', '35YOK35', '', 'Mart', '2026', 2, 50),"
+                    " ('Anka Tekstil', 'Sahipsiz', '35YOK36', '', 'Mart', '2026', 1, 10)");
+    m_fx->open();
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        screen->findChild<QComboBox *>("ComPlaka")->setEditText("35YOK35");
+        QCOMPARE(textOf(printWith(screen, "SpeedArabaci"), "Memo_AraToplam"), QString("100,00 TL"));
+        screen->findChild<QCheckBox *>("ChkPLAKAYA_BAGLI_TUM_ARACLAR")->setChecked(true);
+        const PreparedReport everyVehicle = printWith(screen, "SpeedArabaci");
+        QCOMPARE(textOf(everyVehicle, "Memo_AraToplam"), QString("0,00 TL"));
+        QVERIFY(everyVehicle.pages[0].itemsOfBand("Seferler").isEmpty());
+    });
+}
+
+// The preview's "PDF olarak kaydet" writes what a user reads: pdftotext finds the figures.
+void TestPuantajYazdir::printoutsSavedAsPdfReadTheFigures()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    auto savePdf = [&](TPPuantajYazdir *screen, const QString &button, const QString &fileName) {
+        QString offered;
+        m_fx->dialogs().onExec([&](QDialog *preview) {
+            m_fx->dialogs().onExec([&](QDialog *dialog) {
+                auto *files = qobject_cast<QFileDialog *>(dialog);
+                offered = QFileInfo(files->selectedFiles().value(0)).fileName();
+                files->selectFile(dir.filePath(fileName));
+                QMetaObject::invokeMethod(files, "accept");
+                return int(QDialog::Accepted);
+            });
+            preview->findChild<QToolButton *>("SpeedPdf")->click();
+            return int(QDialog::Accepted);
+        });
+        screen->findChild<QToolButton *>(button)->click();
+        return offered;
+    };
+    auto pdfText = [&](const QString &fileName) {
+        QProcess process;
+        process.start("pdftotext", {"-layout", dir.filePath(fileName), "-"});
+        process.waitForFinished();
+        return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    };
+
+    m_fx->open();
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        QCOMPARE(savePdf(screen, "SpeedFirma", "firma.pdf"), QString("Puantaj Raporu - Anka Tekstil - Mart 2026.pdf"));
+        screen->findChild<QComboBox *>("ComPlaka")->setEditText("34DEF34");
+        auto *vatBox = screen->findChild<QComboBox *>("ComKDV");
+        vatBox->setCurrentIndex(vatBox->findText("18"));
+        screen->findChild<QComboBox *>("ComboTevkifat")->setCurrentIndex(2); // 7/10
+        QCOMPARE(savePdf(screen, "SpeedArabaci", "arabaci.pdf"), QString("Arabacı Raporu - 34DEF34 - Mart 2026.pdf"));
+    });
+    const QString firm = pdfText("firma.pdf");
+    for (const char *expected : {"...:: PUANTAJ RAPORU ::...", "Anka Tekstil / Tüm Projeler", "Güzergah / Açıklama",
+                                 "Tolam Tutar", "Sabah", "Akşam", "525,00 TL", "1.881,25 TL", "2.706,25 TL", "Sayfa 1 / 1"})
+        QVERIFY2(firm.contains(QString::fromUtf8(expected)), expected);
+    const QString owner = pdfText("arabaci.pdf");
+    for (const char *expected : {"ARAÇ SAHİBİ HAKEDİŞ RAPORU", "Nuri Bey", "Halkbank", "1.378,13 TL", "1.538,13 TL",
+                                 "KDV (%18) 276,86 TL", "Tevkifat (7/10) 193,80 TL", "1.621,19 TL", "Nakit Avans",
+                                 "20.03.2026", "1.250,50 TL", "NET ÖDENECEK TUTAR 370,69 TL"})
+        QVERIFY2(owner.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + owner));
+}
+
+QTEST_MAIN(TestPuantajYazdir)
+#include "tst_puantajyazdir.moc"
