@@ -110,7 +110,7 @@ private:
     QString textOf(const CompiledText &text, const QString &format);
 
     // --- laying out -----------------------------------------------------------------
-    void newPage();
+    void newPage(bool first = false);
     void finishPage();
     void place(int band);
     bool fits(double height) const;
@@ -490,7 +490,8 @@ void LayoutRun::ensureRoom(double height)
         place(m_repeatHeader);
 }
 
-void LayoutRun::newPage()
+// A page: its header, on the first page the report title, then the column headings.
+void LayoutRun::newPage(bool first)
 {
     PreparedPage page;
     page.size = m_template.page.paperSize();
@@ -506,6 +507,10 @@ void LayoutRun::newPage()
     m_pageHasBody = false;
     if (m_pageHeader >= 0)
         place(m_pageHeader);
+    if (first)
+        for (int b = 0; b < m_template.bands.size(); ++b)
+            if (m_template.bands[b].kind == BandKind::ReportTitle)
+                place(b);
     if (m_columnHeader >= 0)
         place(m_columnHeader);
     m_pageHasBody = false;
@@ -601,13 +606,7 @@ PreparedReport LayoutRun::run()
     m_columnFooter = firstOf(BandKind::ColumnFooter);
     m_pageFooter = firstOf(BandKind::PageFooter);
 
-    newPage();
-    for (int b = 0; b < m_template.bands.size(); ++b) {
-        if (m_template.bands[b].kind == BandKind::ReportTitle) {
-            ensureRoom(m_template.bands[b].height);
-            place(b);
-        }
-    }
+    newPage(true);
     for (int b = 0; b < m_template.bands.size(); ++b) {
         const ReportBand &band = m_template.bands[b];
         switch (band.kind) {

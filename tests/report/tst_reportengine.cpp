@@ -107,6 +107,11 @@ void TestReportEngine::firmLayoutBreaksPagesRepeatsHeadingsAndRunsSums()
     QCOMPARE(pages.pagesWith(QStringLiteral("Güzergah / Açıklama")), (QVector<int>{0, 1, 2}));
     QCOMPARE(pages.pagesWith(QStringLiteral("Tolam Tutar")), (QVector<int>{0, 1, 2}));
     QCOMPARE(pages.pagesWith(QStringLiteral("Sayfa 2 / 3")), QVector<int>{1});
+    // The title stands above the first page's headings; later pages start with them.
+    QCOMPARE(pages.pages[0].findText(QStringLiteral("Memo_FirmaUnvani")), nullptr);
+    QVERIFY(pages.pages[0].findText(QStringLiteral("Anka [Tekstil] / Tüm Projeler"))->object.geometry.bottom()
+            <= pages.pages[0].findText(QStringLiteral("Güzergah / Açıklama"))->object.geometry.top());
+    QCOMPARE(pages.pages[1].findText(QStringLiteral("Güzergah / Açıklama"))->object.geometry.top(), 5.0);
 
     // Rows: each once, in order, page by page; trips n + 0,5 at 12,25 TL.
     QVector<int> rowsPerPage;

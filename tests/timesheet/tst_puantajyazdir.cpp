@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QDirIterator>
 #include <QFrame>
 #include <QLineEdit>
 #include <QProcess>
@@ -41,6 +42,7 @@ private slots:
     void ownerStatementMatchesTheHandComputedTable();
     void ownerStatementOfAPlateWithoutAVehicleRecord();
     void printoutsSavedAsPdfReadTheFigures();
+    void previewPrintsToARealQueue();
 
 private:
     // Presses "Yazdır" on the timesheet screen and runs `onScreen` on the print screen.
@@ -373,6 +375,114 @@ void TestPuantajYazdir::printoutsSavedAsPdfReadTheFigures()
                                  "KDV (%18) 276,86 TL", "Tevkifat (7/10) 193,80 TL", "1.621,19 TL", "Nakit Avans",
                                  "20.03.2026", "1.250,50 TL", "NET ÖDENECEK TUTAR 370,69 TL"})
         QVERIFY2(owner.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + owner));
+}
+
+namespace {
+
+// One page of a PDF as a grey picture, landscape.
+QImage pageImage(const QString &path, int page)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath("page");
+    QProcess::execute("pdftoppm", {"-r", "30", "-gray", "-singlefile", "-f", QString::number(page), "-l",
+                                   QString::number(page), path, prefix});
+    QImage image(prefix + ".pgm");
+    image = image.convertToFormat(QImage::Format_Grayscale8);
+    if (image.height() > image.width())
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+// Mean difference of the grey levels (0..255) of two pages, the second scaled to the first.
+double difference(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || b.isNull())
+        return 255;
+    const QImage scaled = b.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *left = a.constScanLine(y);
+        const uchar *right = scaled.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(int(left[x]) - int(right[x]));
+    }
+    return sum / (double(a.width()) * a.height());
+}
+
+int pdfPages(const QString &path)
+{
+    QProcess process;
+    process.start("pdfinfo", {path});
+    process.waitForFinished(30000);
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    const auto match = pages.match(QString::fromUtf8(process.readAllStandardOutput()));
+    return process.exitCode() == 0 && match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+// The preview's print command, through the standard print dialog, sends the firm
+// printout to a real CUPS queue (scripts/test.sh starts one with a cups-pdf
+// printer); the PDF the queue writes holds the pages the preview shows.
+void TestPuantajYazdir::previewPrintsToARealQueue()
+{
+    const QString printer = qEnvironmentVariable("TAVRELO_TEST_PRINTER");
+    const QString out = qEnvironmentVariable("TAVRELO_TEST_PRINTER_OUT");
+    if (printer.isEmpty() || out.isEmpty())
+        QSKIP("no test print queue (scripts/test.sh starts one when run as root)");
+    if (TestDatabase::isPostgres())
+        QSKIP("printing does not depend on the database; the SQLite run prints");
+    QStringList rows;
+    for (int n = 1; n <= 40; ++n)
+        rows << QString("('1', 'Anka Tekstil', 'Depo', 'Hat %1', 'Mart', '2026', %1, 10)").arg(n);
+    m_fx->db().exec("INSERT INTO tPuantaj (FIRMA_KIMLIK, FIRMA_ADI, PROJE_ADI, GUZERGAH, DONEM_AY, DONEM_YIL, G1,"
+                    " FIRMA_TUTAR) VALUES " + rows.join(','));
+    const QStringList before = QDir(out).entryList({"*.pdf"}, QDir::Files);
+
+    QTemporaryDir dir;
+    const QString ours = dir.filePath("preview.pdf");
+    m_fx->open();
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        m_fx->dialogs().onExec([&](QDialog *preview) {
+            frxRAPOR().exportPdf(ours);
+            m_fx->dialogs().onExec([&](QDialog *dialog) {
+                auto *printers = dialog->findChild<QComboBox *>("printers");
+                if (!printers || printers->findText(printer) < 0) {
+                    qWarning("the print dialog does not offer %s", qPrintable(printer));
+                    return int(QDialog::Rejected);
+                }
+                printers->setCurrentIndex(printers->findText(printer));
+                QMetaObject::invokeMethod(dialog, "accept");
+                return int(QDialog::Accepted);
+            });
+            QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+            return int(QDialog::Accepted);
+        });
+        screen->findChild<QToolButton *>("SpeedFirma")->click();
+    });
+    QCOMPARE(m_fx->dialogs().screens(), (QStringList{"TPPuantajYazdir", "RaporOnizleme", "YazdirDialog"}));
+    QVERIFY(m_fx->dialogs().errors().isEmpty());
+
+    // The queue writes its PDF when the job is done.
+    QString printed;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (const QString &name : QDir(out).entryList({"*.pdf"}, QDir::Files))
+            if (!before.contains(name) && pdfPages(QDir(out).filePath(name)) > 0)
+                printed = QDir(out).filePath(name);
+        return !printed.isEmpty();
+    }, 60000));
+    const int pages = pdfPages(ours);
+    QCOMPARE(pages, 2);
+    QCOMPARE(pdfPages(printed), pages);
+    // The queue's PDF went through PostScript (its text is no longer extractable):
+    // its pages are compared as pictures: each is far nearer the preview's page it
+    // must be than the other page (the queue adds its own margins).
+    for (int page = 1; page <= pages; ++page) {
+        const QImage printedPage = pageImage(printed, page);
+        const double same = difference(printedPage, pageImage(ours, page));
+        const double other = difference(printedPage, pageImage(ours, pages + 1 - page));
+        QVERIFY2(same < 40 && same * 2 < other, qPrintable(QString("page %1: %2 against %3").arg(page).arg(same).arg(other)));
+    }
 }
 
 QTEST_MAIN(TestPuantajYazdir)
