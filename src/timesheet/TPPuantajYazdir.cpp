@@ -189,13 +189,7 @@ void TPPuantajYazdir::restoreTimesheetRows()
 {
     if (!m_timesheetRowsReplaced)
         return;
-    Dataset &puantaj = *DM->PuantajDB;
-    puantaj.close();
-    puantaj.clearParams();
-    puantaj.setSql(m_timesheetSql);
-    for (auto it = m_timesheetParams.begin(); it != m_timesheetParams.end(); ++it)
-        puantaj.setParam(it.key(), it.value());
-    puantaj.open();
+    requery(*DM->PuantajDB, m_timesheetSql, m_timesheetParams);
     m_timesheetRowsReplaced = false;
 }
 
@@ -232,31 +226,24 @@ void TPPuantajYazdir::SpeedArabaciClick()
                                  {{QStringLiteral("PLAKA"), plate}})
                               .asString(QStringLiteral("ARAC_SAHIBI"));
 
-    Dataset &vouchers = *DM->NakitHareketRaporDB;
-    vouchers.close();
-    vouchers.clearParams();
     const QString voucherSelect = QStringLiteral(
         "SELECT NAKIT_HAREKET.*, ARACLAR.* FROM NAKIT_HAREKET  LEFT OUTER JOIN ARACLAR ON NAKIT_HAREKET.PLAKA = "
         "ARACLAR.PLAKA  where NAKIT_HAREKET.AY=:AY  AND NAKIT_HAREKET.YIL=:YIL  ");
     const QString voucherOrder = QStringLiteral(" ORDER BY NAKIT_HAREKET.FIS_TARIHI, NAKIT_HAREKET.KIMLIK");
-    vouchers.setParam(QStringLiteral("AY"), FAy);
-    vouchers.setParam(QStringLiteral("YIL"), FYil);
-    if (everyVehicleOfTheOwner) {
-        vouchers.setSql({voucherSelect + QStringLiteral(" AND NAKIT_HAREKET.ARAC_SAHIBI=:ARAC_SAHIBI ") + voucherOrder});
-        vouchers.setParam(QStringLiteral("ARAC_SAHIBI"), owner);
-    } else {
-        vouchers.setSql({voucherSelect + QStringLiteral(" AND NAKIT_HAREKET.PLAKA=:PLAKA ") + voucherOrder});
-        vouchers.setParam(QStringLiteral("PLAKA"), plate);
-    }
-    vouchers.open();
+    Dataset &vouchers =
+        everyVehicleOfTheOwner
+            ? requery(*DM->NakitHareketRaporDB,
+                      {voucherSelect + QStringLiteral(" AND NAKIT_HAREKET.ARAC_SAHIBI=:ARAC_SAHIBI ") + voucherOrder},
+                      {{QStringLiteral("AY"), FAy}, {QStringLiteral("YIL"), FYil}, {QStringLiteral("ARAC_SAHIBI"), owner}})
+            : requery(*DM->NakitHareketRaporDB,
+                      {voucherSelect + QStringLiteral(" AND NAKIT_HAREKET.PLAKA=:PLAKA ") + voucherOrder},
+                      {{QStringLiteral("AY"), FAy}, {QStringLiteral("YIL"), FYil}, {QStringLiteral("PLAKA"), plate}});
 
-    Dataset &puantaj = *DM->PuantajDB;
-    puantaj.close();
-    puantaj.clearParams();
     QStringList sql{QStringLiteral(" select * from tPuantaj where PUANTAJ_KIMLIK>0")};
+    QVariantHash values;
     auto condition = [&](const QString &column, const QString &value) {
         sql << QStringLiteral(" AND %1=:%1").arg(column);
-        puantaj.setParam(column, value);
+        values.insert(column, value);
     };
     if (!FAy.isEmpty())
         condition(QStringLiteral("DONEM_AY"), FAy);
@@ -268,8 +255,7 @@ void TPPuantajYazdir::SpeedArabaciClick()
         condition(QStringLiteral("ARAC_PLAKA"), plate);
     sql << QStringLiteral(" ORDER BY PUANTAJ_KIMLIK");
     m_timesheetRowsReplaced = true;
-    puantaj.setSql(sql);
-    puantaj.open();
+    Dataset &puantaj = requery(*DM->PuantajDB, sql, values);
 
     Dataset &vehicle = *DM->AraclarRaporDB;
     vehicle.close();
