@@ -41,14 +41,30 @@ void Report::resetTemplate(const ReportTemplate &reportTemplate, const QString &
     m_template = reportTemplate;
     m_fileName = fileName;
     m_missing = missing;
+    m_firmLayout = false;
     m_variables.clear();
     m_variableNames.clear();
     m_prepared = PreparedReport();
 }
 
+QString Report::firmLayoutFile()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Formlar/PuantajFirma.xml"));
+}
+
+ReportTemplate Report::builtInFirmLayout()
+{
+    return TemplateXml::readFile(FirmLayoutResource);
+}
+
 void Report::loadFirmLayout()
 {
-    resetTemplate(TemplateXml::readFile(FirmLayoutResource), QString(), false);
+    const QString saved = firmLayoutFile();
+    if (QFileInfo::exists(saved))
+        resetTemplate(TemplateXml::readFile(saved), saved, false);
+    else
+        resetTemplate(builtInFirmLayout(), QString(), false);
+    m_firmLayout = true;
 }
 
 void Report::loadFromFile(const QString &path)
@@ -96,16 +112,35 @@ void Report::clearVariables()
 void Report::setDataset(const QString &reportName, Dataset *dataset)
 {
     m_datasets.insert(reportName.toUpper(), dataset);
+    m_datasetNames.insert(reportName.toUpper(), reportName);
 }
 
 void Report::clearDatasets()
 {
     m_datasets.clear();
+    m_datasetNames.clear();
 }
 
 Dataset *Report::dataset(const QString &reportName) const
 {
     return m_datasets.value(reportName.toUpper()).data();
+}
+
+QStringList Report::datasetNames() const
+{
+    QStringList names;
+    for (auto it = m_datasets.begin(); it != m_datasets.end(); ++it)
+        if (it.value())
+            names.append(m_datasetNames.value(it.key()));
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+QStringList Report::variableNames() const
+{
+    QStringList names = m_variableNames.values();
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 QString Report::title() const
@@ -123,17 +158,34 @@ const PreparedReport &Report::prepare()
     if (m_missing) {
         prepared.pages.append(missingTemplatePage(m_fileName));
     } else {
-        ReportInput input;
-        input.reportTemplate = &m_template;
-        input.templateDir = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).absolutePath();
-        input.variables = m_variables;
-        input.variableNames = m_variableNames;
-        input.datasets = m_datasets;
-        prepared = layOutReport(input);
+        prepared = layOutReport(inputFor(m_template));
     }
     prepared.title = title();
     m_prepared = std::move(prepared);
     return m_prepared;
+}
+
+ReportInput Report::inputFor(const ReportTemplate &reportTemplate) const
+{
+    ReportInput input;
+    input.reportTemplate = &reportTemplate;
+    input.templateDir = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).absolutePath();
+    input.variables = m_variables;
+    input.variableNames = m_variableNames;
+    input.datasets = m_datasets;
+    return input;
+}
+
+PreparedReport Report::prepareTemplate(const ReportTemplate &reportTemplate) const
+{
+    PreparedReport prepared = layOutReport(inputFor(reportTemplate));
+    prepared.title = reportTemplate.name.isEmpty() ? title() : reportTemplate.name;
+    return prepared;
+}
+
+QVector<ExpressionFault> Report::checkTemplate(const ReportTemplate &reportTemplate) const
+{
+    return checkExpressions(inputFor(reportTemplate));
 }
 
 void Report::showPreview()

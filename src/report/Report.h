@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PreparedReport.h"
+#include "ReportLayout.h"
 #include "ReportError.h"
 #include "ReportTemplate.h"
 
@@ -46,10 +47,18 @@ public:
     ~Report() override;
 
     // --- template ----------------------------------------------------------------
-    // The built-in layout of the firm timesheet printout (a resource of the program;
-    // no file replaces it). Reads the dataset "frxPuantajDB"; its text object
-    // "Memo_FirmaUnvani" carries the firm line.
+    // The layout of the firm timesheet printout: the program's built-in one, or
+    // the copy the designer saved as firmLayoutFile() when that file exists. Reads
+    // the dataset "frxPuantajDB"; its text object "Memo_FirmaUnvani" carries the
+    // firm line. No template loaded by a printing operation replaces it.
     void loadFirmLayout();
+    // True while the template is the firm layout (built-in or its saved copy).
+    bool isFirmLayout() const { return m_firmLayout; }
+    // Where the designer keeps a changed firm layout: "Formlar/PuantajFirma.xml"
+    // beside the program. Removing the file brings the built-in layout back.
+    static QString firmLayoutFile();
+    // The built-in firm layout as the program carries it.
+    static ReportTemplate builtInFirmLayout();
     // Empties the report, then reads the template file. A missing file is no error:
     // the report then prepares one page naming the file it looked for. A file that
     // cannot be read or is not a valid template throws ReportError naming the file
@@ -90,6 +99,9 @@ public:
     void setDataset(const QString &reportName, Dataset *dataset);
     void clearDatasets();
     Dataset *dataset(const QString &reportName) const;
+    // The report names of the bound datasets and the names of the variables set, sorted.
+    QStringList datasetNames() const;
+    QStringList variableNames() const;
 
     // --- output ----------------------------------------------------------------
     // The document name: print job name and default PDF file name ("<title>.pdf").
@@ -101,6 +113,11 @@ public:
     // ReportError for an expression that does not compile or a dataset or field
     // that is not there; the pages stay as they were.
     const PreparedReport &prepare();
+    // Lays out another template (the designer's copy) over this report's
+    // variables and datasets, leaving the report's own template and pages as they are.
+    PreparedReport prepareTemplate(const ReportTemplate &reportTemplate) const;
+    // The expressions of a template that do not compile (names are not checked).
+    QVector<ExpressionFault> checkTemplate(const ReportTemplate &reportTemplate) const;
     // The pages of the last preparation.
     const PreparedReport &prepared() const { return m_prepared; }
 
@@ -115,14 +132,17 @@ public:
 
 private:
     void resetTemplate(const ReportTemplate &reportTemplate, const QString &fileName, bool missing);
+    ReportInput inputFor(const ReportTemplate &reportTemplate) const;
 
     ReportTemplate m_template;
     QString m_fileName;
     bool m_missing = false;
+    bool m_firmLayout = false;
     QString m_title;
     QHash<QString, QString> m_variables;           // upper-case name -> expression
     QHash<QString, QString> m_variableNames;       // upper-case name -> name as set
     QHash<QString, QPointer<Dataset>> m_datasets;  // upper-case report name -> dataset
+    QHash<QString, QString> m_datasetNames;        // upper-case report name -> name as set
     PreparedReport m_prepared;
 };
 

@@ -88,9 +88,13 @@ struct AggregateSlot
 class LayoutRun
 {
 public:
-    explicit LayoutRun(const ReportInput &input) : m_input(input), m_template(*input.reportTemplate) {}
+    explicit LayoutRun(const ReportInput &input, bool namesUnchecked = false)
+        : m_input(input), m_template(*input.reportTemplate), m_namesUnchecked(namesUnchecked)
+    {
+    }
 
     PreparedReport run();
+    QVector<ExpressionFault> check();
 
 private:
     // --- compiling -----------------------------------------------------------------
@@ -132,6 +136,7 @@ private:
     bool m_pageHasBody = false;
     int m_repeatHeader = -1;
     QString m_placing; // the object being filled in, for messages
+    const bool m_namesUnchecked; // check(): unknown names compile to empty references
     int m_pageHeader = -1, m_columnHeader = -1, m_columnFooter = -1, m_pageFooter = -1;
 };
 
@@ -146,6 +151,10 @@ int LayoutRun::datasetSlot(const QString &reportName, const QString &where)
         if (m_datasets[i].name.compare(reportName, Qt::CaseInsensitive) == 0)
             return i;
     Dataset *dataset = m_input.datasets.value(reportName.toUpper()).data();
+    if (!dataset && m_namesUnchecked) {
+        m_datasets.append({reportName, nullptr, 0});
+        return int(m_datasets.size() - 1);
+    }
     if (!dataset)
         fail(where, QStringLiteral("\"%1\" adında rapor veri kümesi yok").arg(reportName));
     if (!dataset->isOpen())
@@ -176,8 +185,9 @@ Reference LayoutRun::resolve(const QString &name, const QString &field, bool qua
     Reference reference;
     if (qualified) {
         reference.source = datasetSlot(name, where);
-        reference.field = m_datasets[reference.source].dataset->fieldIndex(field);
-        if (reference.field < 0)
+        const Dataset *dataset = m_datasets[reference.source].dataset;
+        reference.field = dataset ? dataset->fieldIndex(field) : -1;
+        if (reference.field < 0 && !m_namesUnchecked)
             fail(where, QStringLiteral("\"%1\" veri kümesinde \"%2\" alanı yok").arg(name, field));
         return reference;
     }
@@ -199,12 +209,14 @@ Reference LayoutRun::resolve(const QString &name, const QString &field, bool qua
         reference.kind = Reference::Today;
         return reference;
     }
-    if (defaultDataset >= 0) {
+    if (defaultDataset >= 0 && m_datasets[defaultDataset].dataset) {
         reference.source = defaultDataset;
         reference.field = m_datasets[defaultDataset].dataset->fieldIndex(name);
         if (reference.field >= 0)
             return reference;
     }
+    if (m_namesUnchecked)
+        return reference;
     fail(where, QStringLiteral("\"%1\" bilinmeyen bir ad").arg(name));
 }
 
@@ -653,11 +665,41 @@ PreparedReport LayoutRun::run()
     return std::move(m_report);
 }
 
+QVector<ExpressionFault> LayoutRun::check()
+{
+    QVector<ExpressionFault> faults;
+    try {
+        compileVariables();
+    } catch (const ReportError &error) {
+        faults.append({-1, -1, error.message()});
+    }
+    for (int b = 0; b < m_template.bands.size(); ++b) {
+        const ReportBand &band = m_template.bands[b];
+        const int defaultDataset = defaultDatasetOf(band);
+        for (int o = 0; o < band.objects.size(); ++o) {
+            const ReportObject &object = band.objects[o];
+            if (object.kind != ObjectKind::Text)
+                continue;
+            try {
+                compileText(object.text, defaultDataset, object.name.isEmpty() ? band.name : object.name);
+            } catch (const ReportError &error) {
+                faults.append({b, o, error.message()});
+            }
+        }
+    }
+    return faults;
+}
+
 } // namespace
 
 PreparedReport layOutReport(const ReportInput &input)
 {
     return LayoutRun(input).run();
+}
+
+QVector<ExpressionFault> checkExpressions(const ReportInput &input)
+{
+    return LayoutRun(input, true).check();
 }
 
 PreparedPage missingTemplatePage(const QString &path)

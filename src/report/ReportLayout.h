@@ -22,5 +22,19 @@ struct ReportInput
 
 PreparedReport layOutReport(const ReportInput &input);
 
+// An expression of a template that does not compile: its band and object
+// (object -1 for a variable of the template) and the parser's message.
+struct ExpressionFault
+{
+    int band = -1;
+    int object = -1;
+    QString message;
+};
+
+// Compiles every expression of the template without laying anything out. Names
+// of datasets, fields and variables are not checked (the designer edits a
+// template before its data is bound): only what cannot parse is reported.
+QVector<ExpressionFault> checkExpressions(const ReportInput &input);
+
 // The one page a report shows when its template file was not found.
 PreparedPage missingTemplatePage(const QString &path);
