@@ -42,6 +42,8 @@ private slots:
 private:
     Dataset &openAll(const QString &table, Dataset *dataset);
     void bindEveryReportDataset(Report &report);
+    // The variables the owner statement is printed with: KDV 18 %, withholding 7/10.
+    void setStatementVariables(Report &report);
     // A template file in the temporary folder with one data band "Detay" over frxPuantajDB.
     QString writeSimpleTemplate();
     void setContent(ReportDesigner &designer, const QString &text);
@@ -85,6 +87,13 @@ void TestReportDesigner::bindEveryReportDataset(Report &report)
     report.setDataset(QStringLiteral("frxNakitGirisCikisDB"), &openAll(QStringLiteral("NAKIT_HAREKET"), DM->NakitGirisCikisDB));
     report.setDataset(QStringLiteral("frxfrxNakitGirisCikisRapor"), DM->NakitGirisCikisDB);
     report.setDataset(QStringLiteral("frxAraclarRaporDB"), &openAll(QStringLiteral("ARACLAR"), DM->AraclarRaporDB));
+}
+
+void TestReportDesigner::setStatementVariables(Report &report)
+{
+    report.setVariable(QStringLiteral("KDVOrani"), QStringLiteral("18"));
+    report.setVariable(QStringLiteral("FBolen"), QStringLiteral("7"));
+    report.setVariable(QStringLiteral("FBolunen"), QStringLiteral("10"));
 }
 
 QString TestReportDesigner::writeSimpleTemplate()
@@ -352,8 +361,7 @@ void TestReportDesigner::shippedTemplatesSavedUnchangedLayOutTheSamePages()
     else
         report.loadFromFile(file);
     bindEveryReportDataset(report);
-    for (const char *variable : {"KDVOrani", "FBolen", "FBolunen"})
-        report.setVariable(QString::fromLatin1(variable), QStringLiteral("1"));
+    setStatementVariables(report);
     const PreparedReport before = report.prepareTemplate(report.reportTemplate());
 
     ReportDesigner designer(report);
@@ -365,8 +373,7 @@ void TestReportDesigner::shippedTemplatesSavedUnchangedLayOutTheSamePages()
     reread.loadFromFile(copy);
     for (const QString &name : report.datasetNames())
         reread.setDataset(name, report.dataset(name));
-    for (const char *variable : {"KDVOrani", "FBolen", "FBolunen"})
-        reread.setVariable(QString::fromLatin1(variable), QStringLiteral("1"));
+    setStatementVariables(reread);
     const PreparedReport after = reread.prepare();
     QCOMPARE(after.pageCount(), before.pageCount());
     for (int p = 0; p < before.pageCount(); ++p) {
