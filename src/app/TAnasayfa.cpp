@@ -8,6 +8,7 @@
 #include "TDovizKurlari.h"
 #include "TFirmaProjeKayit.h"
 #include "THakkinda.h"
+#include "TKullaniciHesaplari.h"
 #include "TPuantaj.h"
 #include "TurkishFormat.h"
 
@@ -22,7 +23,7 @@
 
 QVector<TAnasayfa::Launcher> TAnasayfa::launchers()
 {
-    // The voucher, vehicle and user-account screens are added here as they become
+    // The voucher and vehicle screens are added here as they become
     // part of the program; until then their buttons stay disabled.
     return {
         {QStringLiteral("spd_Puantaj"), QStringLiteral("Puantaj"), QStringLiteral("Puantaj"),
@@ -43,7 +44,8 @@ QVector<TAnasayfa::Launcher> TAnasayfa::launchers()
         {QStringLiteral("spd_Tanimlamalar"), QStringLiteral("Tanımlama"), QStringLiteral("Tanımlamalar"),
          QStringLiteral("tanimlama"), QString(), true, false, {}},
         {QStringLiteral("spd_Ayarlar"), QStringLiteral("Ayarlar"), QStringLiteral("Ayarlar"),
-         QStringLiteral("ayarlar"), QStringLiteral("KAyarlar"), true, true, {}},
+         QStringLiteral("ayarlar"), QStringLiteral("KAyarlar"), true, true,
+         [](QWidget *opener) { openModal<TKullaniciHesaplari>(opener); }},
         {QStringLiteral("spd_Hakkinda"), QStringLiteral("Hakkında"), QStringLiteral("Prgram Hakkında."),
          QStringLiteral("hakkinda"), QString(), false, true, [](QWidget *opener) { openModal<THakkinda>(opener); }},
     };

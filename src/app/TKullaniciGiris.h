@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PasswordHash.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -21,7 +23,7 @@ public:
     static inline const QString PasswordMismatchMessage = QStringLiteral("Girdiğiniz şifreler aynı değil.");
     static inline const QString AccountExistsMessage =
         QStringLiteral("Bu veritabanında artık bir kullanıcı hesabı var. Lütfen giriş yapınız.");
-    static constexpr int PasswordLength = 12;
+    static constexpr int PasswordLength = PasswordHash::MaxTypedLength;
 
     explicit TKullaniciGiris(QWidget *parent = nullptr);
 

@@ -11,6 +11,8 @@ inline const QString No = QStringLiteral("Hayır");
 
 // Flag names in the order the login loads them.
 const QStringList &flagNames();
+// The flag's caption on the permission editor ("Araç Listesi Görür"); empty for an unknown name.
+QString caption(const QString &flag);
 
 // A gated operation proceeds only when its flag is exactly "Evet".
 inline bool allows(const QString &flagValue) { return flagValue == Yes; }

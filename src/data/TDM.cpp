@@ -51,34 +51,13 @@ QVector<FieldDef> puantajFields()
 
 QVector<FieldDef> permissionFields()
 {
-    static const QHash<QString, QString> labels = {
-        {QStringLiteral("KAracListesi"), QStringLiteral("Araç Listesi Görür")},
-        {QStringLiteral("KAracKayitEkle"), QStringLiteral("Araç Kayıt Ekler")},
-        {QStringLiteral("KAracKayitSil"), QStringLiteral("Araç Kayıt Siler")},
-        {QStringLiteral("KAracKayitDuzenle"), QStringLiteral("Araç Kayıt Düzenler")},
-        {QStringLiteral("KFirmaListesi"), QStringLiteral("Firma Listesi")},
-        {QStringLiteral("KFirmaKayitEkle"), QStringLiteral("Firma Kayıt Ekler")},
-        {QStringLiteral("KFirmaKayitSil"), QStringLiteral("Firma Kayıt Siler")},
-        {QStringLiteral("KFirmaKayitDuzenle"), QStringLiteral("Firma Kayıt Düzenler")},
-        {QStringLiteral("KFirmaProjeler"), QStringLiteral("Firma Proje İşlemleri")},
-        {QStringLiteral("KPuantajListe"), QStringLiteral("Pauntaj Listeler")},
-        {QStringLiteral("KPuantajEkle"), QStringLiteral("Puantaj Ekler")},
-        {QStringLiteral("KPuantajDuzenle"), QStringLiteral("Pauntaj Düzenler")},
-        {QStringLiteral("KPuantajSil"), QStringLiteral("Pauntaj Siler")},
-        {QStringLiteral("KPuantajArabaciFiyatiGor"), QStringLiteral("Pauntaj Arabacı Fiyatı Görür")},
-        {QStringLiteral("KPuantajFirmaFiyatiGor"), QStringLiteral("Pauntaj Firma Fiyatı Görür")},
-        {QStringLiteral("KPuantajFirmaYazdir"), QStringLiteral("Pauntaj Firma Dökümü Alır")},
-        {QStringLiteral("KPuantajArabaciYazdir"), QStringLiteral("Pauntaj Arabacı Dökümü Alır")},
-        {QStringLiteral("KPuantajOnay"), QStringLiteral("Puantaj Onaylar")},
-        {QStringLiteral("KNakitGirisCikisEkle"), QStringLiteral("Nakit Giriş Çıkış Ekler")},
-        {QStringLiteral("KNakitGirisCikisSil"), QStringLiteral("Nakit Giriş Çıkış Siler")},
-        {QStringLiteral("KNakitGirisCikisYazdir"), QStringLiteral("Nakit Giriş Çıkış Döküm Alır")},
-        {QStringLiteral("KAyarlar"), QStringLiteral("Ayarlar Girebilir")},
-    };
+    // Display labels repeat the permission editor's captions, except for two fields that have none.
+    const QStringList unlabelled = {QStringLiteral("KPuantajOdemeOnay"), QStringLiteral("KNakitGirisCikisListe")};
     QVector<FieldDef> fields;
     for (const QString &name : Permissions::flagNames()) {
         FieldDef def{name, FieldType::Text, 50};
-        def.displayLabel = labels.value(name);
+        if (!unlabelled.contains(name))
+            def.displayLabel = Permissions::caption(name);
         fields << def;
     }
     fields << FieldDef{QStringLiteral("KullaniciNo"), FieldType::Text, 50};

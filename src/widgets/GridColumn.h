@@ -6,7 +6,10 @@
 #include <functional>
 
 // How a cell's editor takes typed characters.
-enum class CellInput { Text, DecimalComma };
+// Secret cells (passwords) never show what they hold: a cell with a value shows a fixed
+// mask, its editor starts empty and masks what is typed; committing an empty text keeps
+// the value, any other text is stored as the column's `encode` makes it.
+enum class CellInput { Text, DecimalComma, Secret };
 
 // One column of a DataGrid, bound to a dataset field by name.
 struct GridColumn
@@ -19,7 +22,9 @@ struct GridColumn
     QString displayFormat{}; // number format of the cells; empty: the field's own display text
     CellInput input = CellInput::Text;
     bool visible = true;
+    int maxLength = 0;                               // characters an editor takes; 0: no limit
     // Runs on the text typed into the cell before it is written; throwing (a message
     // shown, or an error) refuses the text: the editor stays and the row keeps its value.
     std::function<void(const QString &)> check{};
+    std::function<QString(const QString &)> encode{}; // Secret cells: what is stored for a typed text
 };

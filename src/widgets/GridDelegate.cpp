@@ -13,14 +13,22 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
                                     const QModelIndex &index) const
 {
     QWidget *editor = nullptr;
-    if (index.data(GridModel::InputRole).toInt() == int(CellInput::DecimalComma)) {
+    const int input = index.data(GridModel::InputRole).toInt();
+    if (input == int(CellInput::DecimalComma) || input == int(CellInput::Secret)) {
         auto *line = new QLineEdit(parent);
         line->setFrame(false);
-        line->setValidator(new DecimalCommaValidator(line));
+        if (input == int(CellInput::Secret))
+            line->setEchoMode(QLineEdit::Password);
+        else
+            line->setValidator(new DecimalCommaValidator(line));
         editor = line;
     } else {
         editor = QStyledItemDelegate::createEditor(parent, option, index);
     }
+    const auto *model = qobject_cast<const GridModel *>(index.model());
+    const GridColumn *column = model ? model->columnAt(index.column()) : nullptr;
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && column && column->maxLength > 0)
+        line->setMaxLength(column->maxLength);
     m_editor = editor;
     return editor;
 }

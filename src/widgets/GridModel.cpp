@@ -82,6 +82,12 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const GridColumn *column = columnAt(index.column());
+    if (column && column->input == CellInput::Secret && (role == Qt::DisplayRole || role == Qt::EditRole
+                                                         || role == Qt::UserRole || role == Qt::ToolTipRole)) {
+        if (role != Qt::DisplayRole)
+            return QString();
+        return QIdentityProxyModel::data(index, Qt::EditRole).toString().isEmpty() ? QString() : SecretMask;
+    }
     switch (role) {
     case Qt::BackgroundRole:
         return RowStyles::forRow(index.row());
@@ -112,7 +118,8 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     runAction([&] {
         if (column->check)
             column->check(value.toString());
-        written = QIdentityProxyModel::setData(index, value, role);
+        const bool secret = column->input == CellInput::Secret && column->encode;
+        written = QIdentityProxyModel::setData(index, secret ? column->encode(value.toString()) : value, role);
     });
     return written;
 }

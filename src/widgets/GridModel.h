@@ -16,6 +16,8 @@ class GridModel : public QIdentityProxyModel
 public:
     // Data role carrying a cell's CellInput as int.
     static constexpr int InputRole = Qt::UserRole + 1;
+    // What a secret cell holding a value shows, whatever the value.
+    static inline const QString SecretMask = QStringLiteral("********");
 
     explicit GridModel(Dataset *dataset, QObject *parent = nullptr);
 

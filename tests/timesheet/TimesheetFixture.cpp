@@ -1,5 +1,6 @@
 #include "TimesheetFixture.h"
 
+#include "ActiveWindow.h"
 #include "DataGrid.h"
 #include "Permissions.h"
 #include "TDM.h"
@@ -68,12 +69,7 @@ TPuantaj *TimesheetFixture::open()
 
 bool TimesheetFixture::activate(QWidget *window)
 {
-    window->activateWindow();
-    if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; })) {
-        qWarning("%s did not become the active window", qPrintable(window->objectName()));
-        return false;
-    }
-    return true;
+    return makeActive(window);
 }
 
 DataGrid *TimesheetFixture::grid() const

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+
+class DataGrid;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+// The user accounts: an entry panel that adds an account, the list of every account
+// with its password cell (a new password is typed in place), deletion, and the
+// permission editor of the account double-clicked.
+class TKullaniciHesaplari : public QDialog
+{
+    Q_OBJECT
+public:
+    static inline const QString DesignerPendingTip =
+        QStringLiteral("Rapor Tasarımcısı: bu sürümde henüz kullanılamıyor.");
+
+    explicit TKullaniciHesaplari(QWidget *parent = nullptr);
+
+    void FormShow();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void cxGridDBTableView1CellDblClick();
+
+    // However the window closes (Escape included), a typed password is stored first; when
+    // that fails the window stays open with it.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildEntryPanel();
+    void clearEntry();
+
+    QComboBox *ComTuru;
+    QLineEdit *EditKullaniciAdi;
+    QLineEdit *EditKullaniciSifre;
+    QLineEdit *EditGorunenAd;
+    QToolButton *SpeedButton1;
+    QToolButton *SpeedButton2;
+    QToolButton *SpeedButton3;
+    DataGrid *cxGridDBTableView1;
+};
