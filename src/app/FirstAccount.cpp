@@ -8,6 +8,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace FirstAccount {
 
@@ -17,10 +18,19 @@ namespace {
 class TransactionScope
 {
 public:
-    explicit TransactionScope(Connection &connection) : m_db(connection.database())
+    explicit TransactionScope(Connection &connection) : m_connection(connection)
     {
-        if (!m_db.transaction())
-            throw DatabaseError(m_db.lastError().text());
+        connection.ensureOpen();
+        m_db = connection.database();
+        const QString begin = connection.dialect().beginForWriting();
+        if (begin.isEmpty()) {
+            if (!m_db.transaction())
+                throw connection.failure(m_db.lastError());
+        } else {
+            QSqlQuery query(m_db);
+            if (!query.exec(begin))
+                throw connection.failure(query.lastError());
+        }
     }
     ~TransactionScope()
     {
@@ -30,14 +40,30 @@ public:
     void commit()
     {
         if (!m_db.commit())
-            throw DatabaseError(m_db.lastError().text());
+            throw m_connection.failure(m_db.lastError());
         m_committed = true;
     }
 
 private:
+    Connection &m_connection;
     QSqlDatabase m_db;
     bool m_committed = false;
 };
+
+// Takes the accounts table for this transaction, then looks whether it holds a row.
+bool accountsExistUnderLock(Connection &connection)
+{
+    const QString lockStatement = connection.dialect().lockTableForWriting(QStringLiteral("KULLANICILAR"));
+    if (!lockStatement.isEmpty()) {
+        QSqlQuery lock(connection.database());
+        if (!lock.exec(lockStatement))
+            throw connection.failure(lock.lastError());
+    }
+    QSqlQuery count(connection.database());
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM KULLANICILAR")) || !count.next())
+        throw connection.failure(count.lastError());
+    return count.value(0).toLongLong() > 0;
+}
 
 qint64 writeUser(TDM &dm, const NewAccount &account, const QString &passwordHash)
 {
@@ -93,8 +119,17 @@ qint64 create(TDM &dm, const NewAccount &account)
     qint64 userId = 0;
     {
         TransactionScope transaction(dm.DB);
-        userId = writeUser(dm, account, passwordHash);
-        grantEveryPermission(dm, userId);
+        if (accountsExistUnderLock(dm.DB))
+            return 0;
+        try {
+            userId = writeUser(dm, account, passwordHash);
+            grantEveryPermission(dm, userId);
+        } catch (...) {
+            // Rolled back: the rows appended for it are dropped too, so no later close posts them.
+            dm.KullaniciHesaplariDB->cancel();
+            dm.KullaniciYetkileriDB->cancel();
+            throw;
+        }
         transaction.commit();
     }
     if (account.withSampleData) {

@@ -2,6 +2,7 @@
 
 #include "ActionRunner.h"
 #include "ClickableLabel.h"
+#include "ColumnLengths.h"
 #include "DatabaseSetup.h"
 #include "Dialogs.h"
 #include "FirstAccount.h"
@@ -37,6 +38,7 @@ QLineEdit *textBox(const QString &name, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
+    box->setMaxLength(ColumnLengths::Name); // login and display names
     return box;
 }
 
@@ -282,7 +284,12 @@ void TKullaniciGiris::createFirstAccount()
         Dialogs::instance().message(PasswordMismatchMessage);
         return;
     }
-    FirstAccount::create(*DM, account);
+    if (FirstAccount::create(*DM, account) == 0) {
+        // Another workstation created the first account meanwhile.
+        Dialogs::instance().message(AccountExistsMessage);
+        showAccountPage(false);
+        return;
+    }
     for (QLineEdit *box : {edtYENI_KULLANICI_ADI, edtGORUNEN_AD, edtYENI_SIFRE, edtYENI_SIFRE_TEKRAR})
         box->clear();
     editKULLANICI_ADI->setText(account.loginName);

@@ -23,11 +23,25 @@ public:
     using AppError::AppError;
 };
 
+// A value was refused because the row's calculated fields cannot be computed with it.
+class CalculationError : public ConversionError
+{
+public:
+    using ConversionError::ConversionError;
+};
+
 // The database refused a statement or a connection; carries the driver's text.
 class DatabaseError : public AppError
 {
 public:
     using AppError::AppError;
+};
+
+// An update or delete reached no row: another workstation changed or deleted it.
+class StaleRowError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
 };
 
 // Ends the current action quietly: no message, the rest of the action does not run.

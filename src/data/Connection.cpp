@@ -4,6 +4,7 @@
 #include "TurkishCollation.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,6 +12,16 @@
 #include <sqlite3.h>
 
 namespace {
+
+// A new database file is readable and writable by its owner only, like the settings file;
+// SQLite gives its journal files the same permissions.
+void createOwnerOnly(const QString &path)
+{
+    if (path.isEmpty() || path == QLatin1String(":memory:") || QFile::exists(path))
+        return;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
 
 int compareTurkishUtf16(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
@@ -61,10 +72,14 @@ bool Connection::isOpen() const
 
 void Connection::open()
 {
-    if (isOpen())
+    m_wanted = true;
+    if (isOpen() && !m_lost)
         return;
-    if (QSqlDatabase::contains(m_name))
+    m_lost = false;
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase::database(m_name, false).close();
         QSqlDatabase::removeDatabase(m_name);
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(dialect().driverName(), m_name);
     if (!db.isValid())
         throw DatabaseError(QStringLiteral("The database driver %1 is not available").arg(dialect().driverName()));
@@ -72,6 +87,7 @@ void Connection::open()
     case DatabaseKind::Embedded:
         db.setDatabaseName(m_settings.filePath.isEmpty() ? ConnectionSettings::defaultEmbeddedPath()
                                                          : m_settings.filePath);
+        createOwnerOnly(db.databaseName());
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         break;
     case DatabaseKind::PostgreSql:
@@ -99,8 +115,56 @@ void Connection::open()
 
 void Connection::close()
 {
+    m_wanted = false;
+    m_lost = false;
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::database(m_name, false).close();
+}
+
+void Connection::ensureOpen()
+{
+    if (m_wanted && (m_lost || !isOpen()))
+        open();
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Veritabanı bağlantısı açık değil."));
+}
+
+bool Connection::isConnectionLoss(const QSqlError &error) const
+{
+    if (error.type() == QSqlError::ConnectionError || !isOpen())
+        return true;
+    const QString code = error.nativeErrorCode();
+    switch (m_settings.kind) {
+    case DatabaseKind::PostgreSql:
+        // Every statement the server answers carries its SQLSTATE; none means the client
+        // could not reach it. Class 08 is a connection exception, 57P01-57P03 a server
+        // shutting down, crashed or starting.
+        return code.isEmpty() || code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
+               || code == QLatin1String("57P02") || code == QLatin1String("57P03");
+    case DatabaseKind::SqlServer: {
+        // ODBC reports a lost link as SQLSTATE 08S01 (or another of class 08) in its text.
+        static const QRegularExpression linkLost(QStringLiteral("\b08(S01|001|003|007)\b"));
+        return code.startsWith(QLatin1String("08")) || linkLost.match(error.text()).hasMatch();
+    }
+    case DatabaseKind::Embedded:
+        return false; // a file has no connection to lose
+    }
+    return false;
+}
+
+DatabaseError Connection::failure(const QSqlError &error)
+{
+    QStringList parts;
+    for (const QString &text : {error.databaseText().trimmed(), error.driverText().trimmed()})
+        if (!text.isEmpty() && !parts.contains(text))
+            parts << text;
+    if (parts.isEmpty())
+        parts << QStringLiteral("Veritabanı işlemi başarısız oldu; sürücü bir açıklama vermedi.");
+    if (m_wanted && m_settings.kind != DatabaseKind::Embedded && isConnectionLoss(error)) {
+        m_lost = true;
+        parts << QStringLiteral("Sunucu bağlantısı koptu; bir sonraki işlemde yeniden kurulacak.");
+    }
+    return DatabaseError(parts.join(QLatin1Char('\n')));
 }
 
 bool Connection::hasSchema() const
@@ -139,18 +203,24 @@ void Connection::execScript(const QString &script)
     if (!current.trimmed().isEmpty())
         statements << current.trimmed();
 
+    ensureOpen();
     QSqlDatabase db = database();
     if (!db.transaction())
-        throw DatabaseError(db.lastError().text());
+        throw failure(db.lastError());
     for (const QString &statement : std::as_const(statements)) {
         QSqlQuery query(db);
         if (!query.exec(statement)) {
-            const QString message = query.lastError().text();
+            const QSqlError error = query.lastError();
             query.finish();
             db.rollback();
-            throw DatabaseError(message);
+            throw failure(error);
         }
     }
-    if (!db.commit())
-        throw DatabaseError(db.lastError().text());
+    // A COMMIT the database refuses may leave the transaction open (SQLite keeps it):
+    // it is rolled back, so nothing of the script stays and the connection goes on.
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        throw failure(error);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionSettings.h"
+#include "Errors.h"
 #include "SqlDialect.h"
 
 #include <QSqlDatabase>
@@ -25,6 +26,16 @@ public:
     void close();
     bool isOpen() const;
 
+    // Called before every statement: a connection that was open and has been lost (found
+    // from a failed statement's error) is opened again with the same settings. Throws
+    // DatabaseError when it is not open and cannot be.
+    void ensureOpen();
+    // The error to throw for a failed statement: the database's and the driver's own text,
+    // never empty. A lost connection is remembered, so the next statement reopens it; the
+    // failed statement itself is never run again.
+    DatabaseError failure(const QSqlError &error);
+    bool isLost() const { return m_lost; }
+
     QSqlDatabase database() const;
     const SqlDialect &dialect() const { return SqlDialect::forKind(m_settings.kind); }
 
@@ -36,6 +47,10 @@ public:
     void execScript(const QString &script);
 
 private:
+    bool isConnectionLoss(const QSqlError &error) const;
+
     QString m_name;
     ConnectionSettings m_settings;
+    bool m_wanted = false; // opened by its user and not closed since
+    bool m_lost = false;
 };

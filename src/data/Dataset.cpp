@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Errors.h"
 #include "SchemaKeys.h"
+#include "SqliteLibrary.h"
 #include "TurkishFormat.h"
 
 #include <QRegularExpression>
@@ -128,6 +129,15 @@ QString updatableTable(const QString &sql)
     return QString();
 }
 
+// The SQLite driver's connections may be read through this program's sqlite3 functions
+// only when the driver uses the same library; all of them come from one plugin.
+bool runsOnOurSqlite(const QSqlDriver *driver)
+{
+    // The driver object's virtual table lies in the plugin that made it.
+    static const bool shared = SqliteLibrary::sharedWith(*reinterpret_cast<void *const *>(driver));
+    return shared;
+}
+
 QString sqliteError(sqlite3 *handle)
 {
     return QString::fromUtf8(sqlite3_errmsg(handle));
@@ -193,15 +203,20 @@ void Dataset::open()
 {
     if (isOpen())
         return;
-    if (!m_connection || !m_connection->isOpen())
-        throw DatabaseError(QStringLiteral("%1: the database connection is not open").arg(name()));
+    if (!m_connection)
+        throw DatabaseError(QStringLiteral("%1: the dataset has no connection").arg(name()));
+    m_connection->ensureOpen();
     if (m_master)
         m_params.insert(upper(m_masterParam), m_master->isOpen() && !m_master->isEmpty()
                                                    ? m_master->value(m_masterField) : QVariant());
     m_rows.clear();
     m_view.clear();
-    QVariant handle = m_connection->database().driver()->handle();
-    if (m_connection->dialect().kind() == DatabaseKind::Embedded && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+    m_removed.clear();
+    m_calcErrors.clear();
+    const QSqlDriver *driver = m_connection->database().driver();
+    QVariant handle = driver->handle();
+    if (m_connection->dialect().kind() == DatabaseKind::Embedded && qstrcmp(handle.typeName(), "sqlite3*") == 0
+        && runsOnOurSqlite(driver))
         readWithSqlite(*static_cast<sqlite3 **>(handle.data()));
     else
         readWithQuery();
@@ -359,7 +374,7 @@ void Dataset::readWithSqlite(void *rawHandle)
             }
             }
         }
-        recalculate(row);
+        calculateStored(row, int(m_rows.size()));
         m_rows << std::move(row);
     }
     if (rc != SQLITE_DONE)
@@ -390,19 +405,25 @@ void Dataset::readWithQuery()
             const QVariant value = c < 0 ? QVariant() : query.value(c);
             row[f] = value.isNull() ? QVariant() : normalise(f, value);
         }
-        recalculate(row);
+        calculateStored(row, int(m_rows.size()));
         m_rows << row;
     }
     if (query.lastError().isValid())
-        throw DatabaseError(query.lastError().text());
+        throw m_connection->failure(query.lastError());
 }
 
 void Dataset::close()
 {
     if (!isOpen())
         return;
+    // A typed value is written, never dropped; a row appended with nothing set is no value.
+    if (m_state == State::Insert && !m_changed.contains(true))
+        cancel();
+    checkBrowseMode();
     m_rows.clear();
     m_view.clear();
+    m_removed.clear();
+    m_calcErrors.clear();
     m_buffer.clear();
     m_current = -1;
     m_eof = m_bof = true;
@@ -419,8 +440,9 @@ void Dataset::refresh()
 
 void Dataset::execSql()
 {
-    if (!m_connection || !m_connection->isOpen())
-        throw DatabaseError(QStringLiteral("%1: the database connection is not open").arg(name()));
+    if (!m_connection)
+        throw DatabaseError(QStringLiteral("%1: the dataset has no connection").arg(name()));
+    m_connection->ensureOpen();
     QSqlQuery query(m_connection->database());
     execWithParams(query);
 }
@@ -429,11 +451,11 @@ void Dataset::execWithParams(QSqlQuery &query) const
 {
     const QString text = sqlText();
     if (!query.prepare(text))
-        throw DatabaseError(query.lastError().text());
+        throw m_connection->failure(query.lastError());
     for (const QString &name : placeholders(text))
         query.bindValue(QLatin1Char(':') + name, bindable(param(name), m_connection->dialect().kind()));
     if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+        throw m_connection->failure(query.lastError());
 }
 
 // --- rows and navigation ------------------------------------------------------------
@@ -443,7 +465,7 @@ void Dataset::rebuildView()
     m_view.clear();
     m_view.reserve(m_rows.size());
     for (int r = 0; r < m_rows.size(); ++r)
-        if (!m_filtered || !m_filter || m_filter(*this, r))
+        if (!m_removed.contains(r) && (!m_filtered || !m_filter || m_filter(*this, r)))
             m_view << r;
     m_current = m_view.isEmpty() ? -1 : 0;
     m_bof = true;
@@ -744,9 +766,34 @@ void Dataset::setValue(const QString &field, const QVariant &value)
         throw DatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(name()));
     if (m_fields[index].readOnly)
         throw DatabaseError(QStringLiteral("%1: Field '%2' cannot be modified").arg(name(), m_fields[index].name));
-    m_buffer[index] = value.typeId() == QMetaType::QString ? fromText(index, value.toString()) : normalise(index, value);
+    const QVariant previous = m_buffer[index];
+    const bool wasChanged = m_changed[index];
+    const QVariant converted =
+        value.typeId() == QMetaType::QString ? fromText(index, value.toString()) : normalise(index, value);
+    m_buffer[index] = converted;
     m_changed[index] = true;
-    recalculate(m_buffer);
+    try {
+        recalculate(m_buffer);
+    } catch (const AppError &error) {
+        // A value that makes the row's totals uncomputable is not kept: the field keeps its old one.
+        m_buffer[index] = previous;
+        m_changed[index] = wasChanged;
+        bool computableBefore = true;
+        try {
+            recalculate(m_buffer);
+        } catch (const AppError &) {
+            computableBefore = false;
+        }
+        if (computableBefore) {
+            emit rowChanged(m_current);
+            throw CalculationError(error.message());
+        }
+        // The row could not be computed before this value either (as it was read): the value
+        // is kept and the totals stay empty, so the row can still be corrected and stamped.
+        m_buffer[index] = converted;
+        m_changed[index] = true;
+        clearCalculated(m_buffer);
+    }
     emit rowChanged(m_current);
 }
 
@@ -763,6 +810,32 @@ void Dataset::setCalculated(int field, const QVariant &value)
 {
     if (m_calcTarget)
         (*m_calcTarget)[field] = value;
+}
+
+void Dataset::calculateStored(QVector<QVariant> &row, int rawRow)
+{
+    try {
+        recalculate(row);
+        m_calcErrors.remove(rawRow);
+    } catch (const AppError &error) {
+        // One row whose totals cannot be computed must not take the others with it.
+        clearCalculated(row);
+        m_calcErrors.insert(rawRow, error.message());
+    }
+}
+
+void Dataset::clearCalculated(QVector<QVariant> &row) const
+{
+    for (int f = 0; f < m_fields.size(); ++f)
+        if (m_fields[f].calculated)
+            row[f] = QVariant();
+}
+
+QString Dataset::calculationError(int row) const
+{
+    if (row < 0 || row >= m_view.size())
+        return QString();
+    return m_calcErrors.value(m_view[row]);
 }
 
 void Dataset::recalculate(QVector<QVariant> &row)
@@ -859,7 +932,7 @@ void Dataset::post()
     } else {
         writeUpdate();
     }
-    recalculate(m_buffer);
+    calculateStored(m_buffer, m_view[m_current]);
     m_rows[m_view[m_current]] = m_buffer;
     m_buffer.clear();
     setState(State::Browse);
@@ -876,15 +949,16 @@ void Dataset::writeInsert()
         columns << m_fields[f].name;
         values << m_buffer[f];
     }
+    m_connection->ensureOpen();
     const DatabaseKind kind = m_connection->dialect().kind();
     QSqlQuery query(m_connection->database());
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!query.prepare(m_connection->dialect().insertReturningRow(m_table, columns)))
-        throw DatabaseError(query.lastError().text());
+        throw m_connection->failure(query.lastError());
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values[i].typeId() == QMetaType::QString ? values[i] : bindable(values[i], kind));
     if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+        throw m_connection->failure(query.lastError());
     if (query.next()) {
         const QSqlRecord record = query.record();
         for (int c = 0; c < record.count(); ++c) {
@@ -909,16 +983,32 @@ void Dataset::writeUpdate()
         return;
     const int key = requireField(m_keyField);
     const DatabaseKind kind = m_connection->dialect().kind();
+    m_connection->ensureOpen();
+    QString where = m_keyField + QStringLiteral("=?");
+    const QString condition = updateCondition ? updateCondition() : QString();
+    if (!condition.isEmpty())
+        where += QStringLiteral(" AND (%1)").arg(condition);
     QSqlQuery query(m_connection->database());
-    if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
-                           .arg(m_table, assignments.join(QStringLiteral(", ")), m_keyField)))
-        throw DatabaseError(query.lastError().text());
+    if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                           .arg(m_table, assignments.join(QStringLiteral(", ")), where)))
+        throw m_connection->failure(query.lastError());
     int i = 0;
     for (const QVariant &value : values)
         query.bindValue(i++, value.typeId() == QMetaType::QString ? value : bindable(value, kind));
     query.bindValue(i, m_rows[m_view[m_current]][key]);
     if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+        throw m_connection->failure(query.lastError());
+    if (query.numRowsAffected() == 0)
+        staleRow();
+}
+
+void Dataset::staleRow()
+{
+    // The pending edit is dropped and the rows are read again as they are stored now.
+    m_buffer.clear();
+    m_state = State::Browse;
+    refresh();
+    throw StaleRowError(StaleRowMessage);
 }
 
 void Dataset::remove()
@@ -933,20 +1023,19 @@ void Dataset::remove()
         cancel();
     if (m_table.isEmpty() || m_keyField.isEmpty())
         throw DatabaseError(QStringLiteral("%1: the result cannot be updated").arg(name()));
+    m_connection->ensureOpen();
     const QVariant key = m_rows[m_view[m_current]][requireField(m_keyField)];
     QSqlQuery query(m_connection->database());
     if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_table, m_keyField)))
-        throw DatabaseError(query.lastError().text());
+        throw m_connection->failure(query.lastError());
     query.bindValue(0, key);
     if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+        throw m_connection->failure(query.lastError());
+    if (query.numRowsAffected() == 0)
+        staleRow();
     const int row = m_current;
-    const int raw = m_view[row];
-    m_rows.remove(raw);
+    m_removed.insert(m_view[row]);
     m_view.remove(row);
-    for (int &index : m_view)
-        if (index > raw)
-            --index;
     emit rowRemoved(row);
     m_current = m_view.isEmpty() ? -1 : qMin(row, int(m_view.size()) - 1);
     m_eof = m_view.isEmpty();
@@ -983,8 +1072,9 @@ void Dataset::Batch::commit()
 
 void Dataset::restoreBatch()
 {
-    for (const PendingPost &pending : std::as_const(*m_batch))
-        m_rows[pending.rawRow] = pending.before;
+    // Latest first, so a row posted twice ends as it was before its first post.
+    for (auto pending = m_batch->crbegin(); pending != m_batch->crend(); ++pending)
+        m_rows[pending->rawRow] = pending->before;
     delete m_batch;
     m_batch = nullptr;
     emit controlsEnabled();
@@ -995,7 +1085,7 @@ void Dataset::flushBatch()
     if (m_batch->isEmpty())
         return;
     // Rows whose changed columns carry the same values are written by one statement.
-    struct Group { QVector<int> columns; QVector<QVariant> values; QVariantList keys; };
+    struct Group { QVector<int> columns; QVector<QVariant> values; QVariantList keys; QSet<QString> keySet; };
     QVector<Group> groups;
     const int key = requireField(m_keyField);
     for (const PendingPost &pending : *m_batch) {
@@ -1009,17 +1099,23 @@ void Dataset::flushBatch()
             groups.append({pending.columns, values, {}});
             found = groups.end() - 1;
         }
-        found->keys << pending.before[key];
+        // A row posted twice with the same values is written once, and counted once.
+        const QVariant &rowKey = pending.before[key];
+        if (!found->keySet.contains(rowKey.toString())) {
+            found->keySet.insert(rowKey.toString());
+            found->keys << rowKey;
+        }
     }
 
+    m_connection->ensureOpen();
     QSqlDatabase db = m_connection->database();
     const DatabaseKind kind = m_connection->dialect().kind();
     if (!db.transaction())
-        throw DatabaseError(db.lastError().text());
+        throw m_connection->failure(db.lastError());
     // Rolls back while the failed statement still exists, so the server frees it cleanly.
-    auto fail = [&db](const QSqlError &error) {
+    auto fail = [&db, this](const QSqlError &error) {
         db.rollback();
-        throw DatabaseError(error.text());
+        throw m_connection->failure(error);
     };
     constexpr int chunk = 500;
     for (const Group &group : std::as_const(groups)) {
@@ -1040,6 +1136,14 @@ void Dataset::flushBatch()
                 query.bindValue(i++, group.keys[k]);
             if (!query.exec())
                 fail(query.lastError());
+            if (query.numRowsAffected() != count) {
+                // A row was deleted by another workstation: nothing of the run is written.
+                query.finish();
+                db.rollback();
+                delete m_batch;
+                m_batch = nullptr;
+                staleRow();
+            }
         }
     }
     if (!db.commit())

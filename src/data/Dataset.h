@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -39,6 +40,10 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
     using Bookmark = qint64; // the row's identity inside this result, stable across filtering
 
+    // An update or delete that reached no row: another workstation changed or deleted it.
+    static inline const QString StaleRowMessage =
+        QStringLiteral("Bu kayıt başka bir kullanıcı tarafından değiştirilmiş veya silinmiş; liste yenilendi.");
+
     explicit Dataset(const QString &name, Connection *connection, QObject *parent = nullptr);
     ~Dataset() override;
 
@@ -61,7 +66,7 @@ public:
 
     // --- open / close / execute ---------------------------------------------
     void open();                 // runs the text, holds the rows; throws DatabaseError
-    void close();
+    void close();                // posts a pending edit first; a failed post keeps the dataset open
     void refresh();              // close and open again with the same text
     void execSql();              // a statement without rows
     bool isOpen() const { return m_state != State::Inactive; }
@@ -113,7 +118,8 @@ public:
     QString textAt(int row, int fieldIndex) const;
 
     // Writes need Edit or Insert state. Text is converted by the field's type;
-    // an empty text stores NULL in a non-text field.
+    // an empty text stores NULL in a non-text field. A value with which the row's
+    // calculation fails is not kept: the field keeps its value and the error is thrown.
     void setValue(const QString &field, const QVariant &value);
     void setString(const QString &field, const QString &text);
     void setDouble(const QString &field, double value);
@@ -125,6 +131,7 @@ public:
     void post();     // writes the row (only changed columns); commits at once
     void cancel();
     void remove();   // deletes the current row from the table
+    // An update or delete that reaches no row throws StaleRowError after re-reading the rows.
     QString tableName() const { return m_table; }
 
     // Several posts in one transaction; rows stamped with the same changed
@@ -145,9 +152,15 @@ public:
     std::function<void(Dataset &)> onCalcFields;
     // Before a row goes into Edit state; may throw SilentAbort.
     std::function<void(Dataset &)> onBeforeEdit;
+    // A condition the UPDATE of a single row adds to its key, so a rule holds against
+    // what another workstation stored meanwhile; empty for none.
+    std::function<QString()> updateCondition;
     // Writes a calculated field of the row being calculated.
     void setCalculated(const QString &field, const QVariant &value);
     void setCalculated(int field, const QVariant &value);
+    // A row read whose calculation failed: its calculated fields are empty. The error's text, or empty.
+    QString calculationError(int row) const;
+    bool hasCalculationErrors() const { return !m_calcErrors.isEmpty(); }
 
     // --- client-side filter -------------------------------------------------
     void setFilter(std::function<bool(const Dataset &, int rawRow)> predicate);
@@ -179,6 +192,10 @@ private:
     void moveTo(int row);
     void rebuildView();
     void recalculate(QVector<QVariant> &row);
+    // Calculates a row read or posted; a failure empties its calculated fields and is remembered.
+    void calculateStored(QVector<QVariant> &row, int rawRow);
+    void clearCalculated(QVector<QVariant> &row) const;
+    [[noreturn]] void staleRow();
     void resolveFields(const QStringList &resultColumns, const QVector<FieldType> &resultTypes);
     void readWithQuery();
     // Prepares the SQL text, binds its named parameters and runs it.
@@ -205,6 +222,8 @@ private:
     QVector<int> m_resultColumn;         // field -> column of the result, -1 for calculated
     QVector<QVector<QVariant>> m_rows;   // every row read, calculated values included
     QVector<int> m_view;                 // visible rows (indices into m_rows)
+    QSet<int> m_removed;                 // raw rows deleted; kept in m_rows so bookmarks stay valid
+    QHash<int, QString> m_calcErrors;    // raw row -> why its calculation failed
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;

@@ -58,6 +58,23 @@ QString SqlDialect::turkishCollate(const QString &column) const
     }
 }
 
+QString SqlDialect::lockTableForWriting(const QString &table) const
+{
+    switch (m_kind) {
+    case DatabaseKind::PostgreSql:
+        return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
+    case DatabaseKind::SqlServer:
+        return QStringLiteral("SELECT COUNT(*) FROM %1 WITH (TABLOCKX, HOLDLOCK)").arg(table);
+    default:
+        return QString(); // SQLite locks the whole file from BEGIN IMMEDIATE on
+    }
+}
+
+QString SqlDialect::beginForWriting() const
+{
+    return m_kind == DatabaseKind::Embedded ? QStringLiteral("BEGIN IMMEDIATE") : QString();
+}
+
 QString SqlDialect::schemaResource() const
 {
     switch (m_kind) {

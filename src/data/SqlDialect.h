@@ -21,6 +21,14 @@ public:
     QString turkishCollate(const QString &column) const;
     // The collation the program registers on every SQLite connection.
     static constexpr const char *SqliteTurkishCollation = "TURKCE";
+    // A transaction that will write: SQLite takes its write lock at BEGIN IMMEDIATE, so
+    // two writers queue up instead of one failing at once; empty where the driver's
+    // own BEGIN serves.
+    QString beginForWriting() const;
+    // A statement run inside a transaction that keeps other connections from writing the
+    // table until the transaction ends (and waits while another holds it); empty where
+    // the transaction's write lock already covers it.
+    QString lockTableForWriting(const QString &table) const;
     // The schema script's resource path.
     QString schemaResource() const;
     // ODBC connection text for SQL Server through FreeTDS.

@@ -24,21 +24,23 @@ QVector<FieldDef> puantajFields()
     key.readOnly = true;
     FieldDef firmaAdi = text(QStringLiteral("FIRMA_ADI"), 500);
     firmaAdi.fixedWidth = true;
-    FieldDef aracSahibi = text(QStringLiteral("ARAC_SAHIBI"), 50);
+    // Names copied from the master tables are as long as their sources there.
+    constexpr int copiedName = 255;
+    FieldDef aracSahibi = text(QStringLiteral("ARAC_SAHIBI"), copiedName);
     aracSahibi.displayLabel = QStringLiteral("Araç Sahibi");
 
     QVector<FieldDef> fields{
         key,
-        text(QStringLiteral("ARAC_PLAKA"), 50), text(QStringLiteral("DONEM_AY"), 50),
+        text(QStringLiteral("ARAC_PLAKA"), copiedName), text(QStringLiteral("DONEM_AY"), 50),
         text(QStringLiteral("DONEM_YIL"), 50),
         text(QStringLiteral("PROJE_ADI"), 500), firmaAdi,
         number(QStringLiteral("ARABACI_TUTAR")), number(QStringLiteral("FIRMA_TUTAR")),
         text(QStringLiteral("ACIKLAMA"), 500), text(QStringLiteral("ONAYLANDI_MI"), 50),
-        text(QStringLiteral("ONAYLAYAN"), 50), date(QStringLiteral("ONAY_TARIHI")),
-        text(QStringLiteral("ODENDI_MI"), 50), text(QStringLiteral("ODEME_YAPAN"), 50),
+        text(QStringLiteral("ONAYLAYAN"), copiedName), date(QStringLiteral("ONAY_TARIHI")),
+        text(QStringLiteral("ODENDI_MI"), 50), text(QStringLiteral("ODEME_YAPAN"), copiedName),
         date(QStringLiteral("ODEME_TARIHI")), date(QStringLiteral("ISLEM_TARIHI")),
         text(QStringLiteral("EKLEYEN"), 500), text(QStringLiteral("PROJE_KIMLIK"), 50),
-        text(QStringLiteral("FIRMA_KIMLIK"), 50), text(QStringLiteral("GUZERGAH"), 50),
+        text(QStringLiteral("FIRMA_KIMLIK"), 50), text(QStringLiteral("GUZERGAH"), copiedName),
         text(QStringLiteral("GUZERGAH_KIMLIK"), 50),
         calculated(QStringLiteral("TOPLAM_TUR")), calculated(QStringLiteral("ARABACI_TOPLAMI")),
         calculated(QStringLiteral("FIRMA_TOPLAMI")),
@@ -115,6 +117,12 @@ TDM::TDM(QObject *parent) : QObject(parent)
     m_puantajFields = PuantajFields::locate(PuantajDB->fieldDefs());
     PuantajDB->onCalcFields = [this](Dataset &d) { PuantajDBCalcFields(d); };
     PuantajDB->onBeforeEdit = [this](Dataset &d) { PuantajDBBeforeEdit(d); };
+    // The edit guard also holds in the statement, against an approval stored by another workstation.
+    PuantajDB->updateCondition = [this] {
+        return POnayYapiliyor.isEmpty()
+                   ? QStringLiteral("ONAYLANDI_MI IS NULL OR ONAYLANDI_MI <> '%1'").arg(Permissions::Yes)
+                   : QString();
+    };
     KayitKopyalaDB = makeDataset(QStringLiteral("KayitKopyalaDB"), {QStringLiteral("select * from tPuantaj")});
     NakitGirisCikisDB = makeDataset(QStringLiteral("NakitGirisCikisDB"),
                                     {QStringLiteral("SELECT * FROM NAKIT_HAREKET "),

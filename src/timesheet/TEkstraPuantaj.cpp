@@ -1,6 +1,7 @@
 #include "TEkstraPuantaj.h"
 
 #include "ActionRunner.h"
+#include "ColumnLengths.h"
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "KeyFilters.h"
@@ -39,6 +40,8 @@ TEkstraPuantaj::TEkstraPuantaj(QWidget *parent) : QDialog(parent)
     ComPlaka = named(new QComboBox(this), QStringLiteral("ComPlaka"));
     ComPlaka->setEditable(true);
     ComPlaka->setInsertPolicy(QComboBox::NoInsert);
+    EditGuzergah->setMaxLength(ColumnLengths::Name);
+    ComPlaka->lineEdit()->setMaxLength(ColumnLengths::Name);
     EditFirmaTutar = named(new QLineEdit(this), QStringLiteral("EditFirmaTutar"));
     EditArabaciTutar = named(new QLineEdit(this), QStringLiteral("EditArabaciTutar"));
     MoneyKeyFilter::install(EditFirmaTutar);

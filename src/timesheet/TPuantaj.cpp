@@ -385,6 +385,25 @@ void TPuantaj::PuantajBul()
     for (const QString &field : MoneyFields)
         if (puantaj.fieldDef(puantaj.fieldIndex(field)).displayFormat != TurkishFormat::MoneyFormat)
             puantaj.setDisplayFormat(field, TurkishFormat::MoneyFormat);
+    reportUncalculatedRows(puantaj);
+}
+
+// Rows whose totals cannot be computed (a day cell out of range) are listed with empty
+// totals in the warning colour; one message names them all.
+void TPuantaj::reportUncalculatedRows(const Dataset &puantaj)
+{
+    if (!puantaj.hasCalculationErrors())
+        return;
+    const int key = puantaj.fieldIndex(QStringLiteral("PUANTAJ_KIMLIK"));
+    const int route = puantaj.fieldIndex(QStringLiteral("GUZERGAH"));
+    QStringList lines{QStringLiteral("Şu satırların toplamları hesaplanamadı; toplamları boş gösteriliyor:")};
+    for (int row = 0; row < puantaj.rowCount(); ++row) {
+        const QString error = puantaj.calculationError(row);
+        if (!error.isEmpty())
+            lines << QStringLiteral("Kayıt No %1 (%2): %3")
+                         .arg(puantaj.textAt(row, key), puantaj.textAt(row, route), error);
+    }
+    Dialogs::instance().message(lines.join(QLatin1Char('\n')));
 }
 
 void TPuantaj::Hesapla()

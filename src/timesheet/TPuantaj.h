@@ -70,6 +70,7 @@ private:
     void projectChanged();
     bool allFiveSelected() const;
     bool postPendingEdit();
+    void reportUncalculatedRows(const Dataset &puantaj);
 
     SelectorCombo *ComFirmalar;
     SelectorCombo *ComProje;

@@ -24,6 +24,9 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         editor = line;
     } else {
         editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const int maxLength = index.data(GridModel::MaxLengthRole).toInt();
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && maxLength > 0)
+            line->setMaxLength(maxLength);
     }
     const auto *model = qobject_cast<const GridModel *>(index.model());
     const GridColumn *column = model ? model->columnAt(index.column()) : nullptr;

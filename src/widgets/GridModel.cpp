@@ -2,6 +2,7 @@
 
 #include "ActionRunner.h"
 #include "Dataset.h"
+#include "Errors.h"
 #include "RowStyles.h"
 #include "TurkishFormat.h"
 
@@ -90,7 +91,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     }
     switch (role) {
     case Qt::BackgroundRole:
+        if (dataset()->hasCalculationErrors() && !dataset()->calculationError(index.row()).isEmpty())
+            return RowStyles::warning();
         return RowStyles::forRow(index.row());
+    case MaxLengthRole:
+        return dataset()->fieldDef(index.column()).size;
     case InputRole:
         return int(column ? column->input : CellInput::Text);
     case Qt::DisplayRole:
@@ -115,13 +120,20 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return true;
     bool written = false;
     const GridColumn *column = columnAt(index.column());
+    bool refusedByRow = false;
     runAction([&] {
-        if (column->check)
-            column->check(value.toString());
-        const bool secret = column->input == CellInput::Secret && column->encode;
-        written = QIdentityProxyModel::setData(index, secret ? column->encode(value.toString()) : value, role);
+        try {
+            if (column->check)
+                column->check(value.toString());
+            const bool secret = column->input == CellInput::Secret && column->encode;
+            written = QIdentityProxyModel::setData(index, secret ? column->encode(value.toString()) : value, role);
+        } catch (const CalculationError &) {
+            refusedByRow = true;
+            throw;
+        }
     });
-    return written;
+    // A value the row's totals cannot take is dropped: the editor closes on the old value.
+    return written || refusedByRow;
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const

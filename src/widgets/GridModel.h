@@ -18,6 +18,8 @@ public:
     static constexpr int InputRole = Qt::UserRole + 1;
     // What a secret cell holding a value shows, whatever the value.
     static inline const QString SecretMask = QStringLiteral("********");
+    // Data role carrying the most characters a text cell's field takes (0: no limit).
+    static constexpr int MaxLengthRole = Qt::UserRole + 2;
 
     explicit GridModel(Dataset *dataset, QObject *parent = nullptr);
 

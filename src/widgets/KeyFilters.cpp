@@ -39,11 +39,15 @@ bool MoneyKeyFilter::eventFilter(QObject *watched, QEvent *event)
 QValidator::State DecimalCommaValidator::validate(QString &input, int &) const
 {
     int commas = 0;
+    int whole = 0;
+    int decimals = 0;
     for (QChar c : input) {
         if (c == QLatin1Char(','))
             ++commas;
         else if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return Invalid;
+        else
+            ++(commas == 0 ? whole : decimals);
     }
-    return commas <= 1 ? Acceptable : Invalid;
+    return commas <= 1 && whole <= MaxWholeDigits && decimals <= MaxDecimals ? Acceptable : Invalid;
 }

@@ -19,11 +19,15 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-// Number cells (trips of a day): digits and at most one decimal comma.
+// Number cells (trips of a day): digits and at most one decimal comma, no more
+// than a day can hold: three whole digits and two decimals (999,99).
 class DecimalCommaValidator : public QValidator
 {
     Q_OBJECT
 public:
+    static constexpr int MaxWholeDigits = 3;
+    static constexpr int MaxDecimals = 2;
+
     using QValidator::QValidator;
     State validate(QString &input, int &pos) const override;
 };

@@ -15,6 +15,9 @@ inline QColor cxEVEN() { return QColor(192, 220, 192); }
 // a selection and keeps the cell text readable.
 inline QColor cxODD() { return QApplication::palette().color(QPalette::Inactive, QPalette::Window); }
 
+// A row whose totals could not be computed.
+inline QColor warning() { return QColor(240, 170, 90); }
+
 // Rows count from 0, so the first row is an even one.
 inline QColor forRow(int row) { return row % 2 == 0 ? cxEVEN() : cxODD(); }
 

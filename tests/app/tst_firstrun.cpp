@@ -10,7 +10,12 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QSqlError>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 class FirstRunTest : public QObject
 {
@@ -26,6 +31,9 @@ private slots:
     void firstAccountFormRefuses_data();
     void firstAccountFormRefuses();
     void accountMadeElsewhereMeanwhileIsNotDoubled();
+    void accountWithoutItsPermissionRowIsNotLeftBehind();
+    void namesStopAtTheirColumnsLength();
+    void twoWorkstationsStartingAtOnceMakeOneFirstAccount();
 
 private:
     static bool onFirstAccountPage(AppFixture &app);
@@ -195,6 +203,93 @@ void FirstRunTest::accountMadeElsewhereMeanwhileIsNotDoubled()
     QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM KULLANICILAR").toInt(), 1);
     QVERIFY(!onFirstAccountPage(app));
     QVERIFY(app.control<QPushButton>("SPED_BTN_1")->isVisible());
+}
+
+void FirstRunTest::accountWithoutItsPermissionRowIsNotLeftBehind()
+{
+    AppFixture app;
+    app.start();
+    // The new user's permission row cannot be written: its key is taken.
+    app.db.exec("INSERT INTO KullaniciYetkileri (KullaniciNo) VALUES ('1')");
+    fillAccountForm(app, "ali", "Ali", "parola", "parola");
+    QTest::mouseClick(app.control<QPushButton>("btnHESAP_OLUSTUR"), Qt::LeftButton);
+    QCOMPARE(app.dialogs.errors().size(), 1);
+    QVERIFY(!app.dialogs.errors().first().trimmed().isEmpty());
+    QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM KULLANICILAR").toInt(), 0);
+    QVERIFY(onFirstAccountPage(app));
+
+    // Nothing locks the first user out: once the row is free the account is made.
+    app.db.exec("DELETE FROM KullaniciYetkileri");
+    QTest::mouseClick(app.control<QPushButton>("btnHESAP_OLUSTUR"), Qt::LeftButton);
+    QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM KULLANICILAR").toInt(), 1);
+    QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM KullaniciYetkileri").toInt(), 1);
+    QVERIFY(app.shell().Anasayfa.isVisible());
+}
+
+void FirstRunTest::namesStopAtTheirColumnsLength()
+{
+    AppFixture app;
+    app.start();
+    const QString name = "ad'" + QString(297, QChar(u'ş'));
+    const QString display = "Görünen 'Ad' " + QString(287, QChar(u'İ'));
+    fillAccountForm(app, name, display, "parola", "parola");
+    QCOMPARE(app.control<QLineEdit>("edtGORUNEN_AD")->text(), display.left(255));
+    QTest::mouseClick(app.control<QPushButton>("btnHESAP_OLUSTUR"), Qt::LeftButton);
+    QVERIFY2(app.dialogs.errors().isEmpty(), qPrintable(app.dialogs.errors().join('\n')));
+    QCOMPARE(app.db.scalar("SELECT KULLANICI_ADI FROM KULLANICILAR").toString(), name.left(255));
+    QCOMPARE(app.db.scalar("SELECT GORUNEN_AD FROM KULLANICILAR").toString(), display.left(255));
+    QCOMPARE(app.control<QLineEdit>("editKULLANICI_ADI")->maxLength(), 255);
+}
+
+void FirstRunTest::twoWorkstationsStartingAtOnceMakeOneFirstAccount()
+{
+    AppFixture app;
+    app.start();
+    QVERIFY(onFirstAccountPage(app));
+    const ConnectionSettings settings = app.db.settings();
+    const bool postgres = TestDatabase::isPostgres();
+    std::atomic<bool> inserted{false};
+    std::atomic<bool> done{false};
+    // Workstation A writes its first account in a transaction it holds open.
+    std::thread workstationA([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(postgres ? "QPSQL" : "QSQLITE", "workstation-a");
+            if (postgres) {
+                db.setHostName(settings.host);
+                db.setPort(settings.port);
+                db.setUserName(settings.user);
+                db.setDatabaseName(settings.database);
+            } else {
+                db.setDatabaseName(settings.filePath);
+            }
+            if (!db.open())
+                qFatal("workstation A: %s", qPrintable(db.lastError().text()));
+            QSqlQuery query(db);
+            query.exec(postgres ? "BEGIN" : "BEGIN IMMEDIATE");
+            if (!query.exec("INSERT INTO KULLANICILAR (KULLANICI_ADI, GORUNEN_AD) VALUES ('a', 'A')"))
+                qFatal("workstation A: %s", qPrintable(query.lastError().text()));
+            inserted = true;
+            // Held until B waits for it (seen on the server) or long enough for B to have run.
+            for (int waited = 0; waited < 3000; waited += 50) {
+                QThread::msleep(50);
+                if (postgres && query.exec("SELECT COUNT(*) FROM pg_locks WHERE NOT granted") && query.next()
+                    && query.value(0).toInt() > 0)
+                    break;
+            }
+            query.exec("COMMIT");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("workstation-a");
+        done = true;
+    });
+    while (!inserted)
+        QThread::msleep(10);
+    const qint64 made = FirstAccount::create(*DM, {"b", "B", "parola", false});
+    workstationA.join();
+    QVERIFY(done);
+    QCOMPARE(made, 0);
+    QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM KULLANICILAR").toInt(), 1);
+    QCOMPARE(app.db.scalar("SELECT KULLANICI_ADI FROM KULLANICILAR").toString(), QString("a"));
 }
 
 QTEST_MAIN(FirstRunTest)

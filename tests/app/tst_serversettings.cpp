@@ -30,6 +30,7 @@ private slots:
     void storedValuesBecomeTheConnection_data();
     void storedValuesBecomeTheConnection();
     void unknownKindIsNamed();
+    void settingsWithoutKindReadAsSqlServerWhenTheyNameAServer();
     void loginConnectsWithTheSettingsSavedThroughTheScreen();
 
 private:
@@ -232,6 +233,20 @@ void ServerSettingsTest::unknownKindIsNamed()
     settings().setValue(ConnectionSettingsStore::KindKey, TCrypt::Encripta("PostgreSQL"));
     settings().setValue(ConnectionSettingsStore::SslKey, TCrypt::Encripta("sometimes"));
     QVERIFY_THROWS_EXCEPTION(AppError, ConnectionSettingsStore::read());
+}
+
+void ServerSettingsTest::settingsWithoutKindReadAsSqlServerWhenTheyNameAServer()
+{
+    // Settings stored before the kind was: a server means the SQL Server they were made for.
+    AppFixture app;
+    app.storeSettings({DatabaseKind::PostgreSql, "eski-sunucu", "sa", "p", "TOLVAN"});
+    settings().remove(ConnectionSettingsStore::KindKey);
+    QCOMPARE(ConnectionSettingsStore::read().kind, DatabaseKind::SqlServer);
+    QCOMPARE(ConnectionSettingsStore::load().host, QString("eski-sunucu"));
+
+    app.storeSettings({DatabaseKind::PostgreSql, "", "", "", ""});
+    settings().remove(ConnectionSettingsStore::KindKey);
+    QCOMPARE(ConnectionSettingsStore::read().kind, DatabaseKind::Embedded);
 }
 
 void ServerSettingsTest::loginConnectsWithTheSettingsSavedThroughTheScreen()

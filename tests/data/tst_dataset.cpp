@@ -1,8 +1,12 @@
 #include "Errors.h"
+#include "SqliteLibrary.h"
 #include "TDM.h"
 #include "TestDatabase.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QSqlDriver>
+#include <QSqlQuery>
 #include <QtTest>
 
 class DatasetTest : public QObject
@@ -23,6 +27,12 @@ private slots:
     void parametersAreBoundNotQuoted();
     void batchWritesAllOrNothing();
     void unreachableServerReportsAndRetries();
+    void closeWritesAPendingEdit();
+    void failedBatchRestoresARowPostedTwice();
+    void bookmarksSurviveARemove();
+    void schemaScriptRollsBackWhenItsCommitFails();
+    void embeddedFileIsCreatedOwnerOnly();
+    void nativeSqliteHandleOnlyOnTheProgramsOwnLibrary();
 };
 
 void DatasetTest::everySharedDatasetOpens()
@@ -328,6 +338,125 @@ void DatasetTest::unreachableServerReportsAndRetries()
     dm.DB.open();
     dm.FirmalarDB->open();
     QVERIFY(dm.FirmalarDB->isOpen());
+}
+
+void DatasetTest::closeWritesAPendingEdit()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("INSERT INTO FIRMALAR (FIRMA_ADI) VALUES ('A')"));
+    TDM &dm = db.dm();
+    Dataset &firms = *dm.FirmalarDB;
+    firms.open();
+    firms.edit();
+    firms.setString(QStringLiteral("YETKILI"), QStringLiteral("Ayşe O'Neil"));
+    firms.close();
+    QCOMPARE(db.scalar(QStringLiteral("SELECT YETKILI FROM FIRMALAR")).toString(), QStringLiteral("Ayşe O'Neil"));
+    // A row appended with nothing typed into it is no value: nothing is written.
+    firms.open();
+    firms.append();
+    firms.close();
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM FIRMALAR")).toInt(), 1);
+
+    // The detail of a master-detail link re-reads through close: its typed price is written first.
+    db.exec(QStringLiteral("INSERT INTO PROJELER (PROJE_ADI) VALUES ('P1'), ('P2')"));
+    db.exec(QStringLiteral("INSERT INTO GUZERGAHLAR (GUZERGAH, PROJE_KIMLIK) SELECT 'R1', KIMLIK FROM PROJELER WHERE PROJE_ADI='P1'"));
+    dm.ProjelerDB->setSql({QStringLiteral(" SELECT * FROM PROJELER ORDER BY PROJE_ADI")});
+    dm.ProjelerDB->open();
+    dm.GuzergahlarDB->open();
+    dm.GuzergahlarDB->edit();
+    dm.GuzergahlarDB->setString(QStringLiteral("FIRMA"), QStringLiteral("12,5"));
+    dm.ProjelerDB->next();
+    QCOMPARE(dm.GuzergahlarDB->rowCount(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT FIRMA FROM GUZERGAHLAR")).toDouble(), 12.5);
+}
+
+void DatasetTest::failedBatchRestoresARowPostedTwice()
+{
+    TestDatabase db;
+    for (int i = 0; i < 2; ++i)
+        db.exec(QStringLiteral("INSERT INTO tPuantaj (GUZERGAH) VALUES ('R%1')").arg(i));
+    Dataset &d = *db.dm().PuantajDB;
+    d.setSql({QStringLiteral("select * from tPuantaj where PUANTAJ_KIMLIK>0 order by GUZERGAH")});
+    d.open();
+    {
+        Dataset::Batch batch(d);
+        for (const char *note : {"ilk", "ikinci"}) {
+            d.first();
+            d.edit();
+            d.setString(QStringLiteral("ACIKLAMA"), QLatin1String(note));
+            d.next();
+        }
+        d.edit();
+        d.setString(QStringLiteral("ODENDI_MI"), QString(60, QLatin1Char('x'))); // longer than its column
+        d.next();
+        if (!TestDatabase::isPostgres())
+            db.exec(QStringLiteral("ALTER TABLE tPuantaj RENAME TO tGone"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, batch.commit());
+    }
+    if (!TestDatabase::isPostgres())
+        db.exec(QStringLiteral("ALTER TABLE tGone RENAME TO tPuantaj"));
+    d.first();
+    QCOMPARE(d.asString(QStringLiteral("ACIKLAMA")), QString());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tPuantaj WHERE ACIKLAMA IS NOT NULL")).toInt(), 0);
+}
+
+void DatasetTest::bookmarksSurviveARemove()
+{
+    TestDatabase db;
+    for (const char *name : {"A", "B", "C"})
+        db.exec(QStringLiteral("INSERT INTO FIRMALAR (FIRMA_ADI) VALUES ('%1')").arg(QLatin1String(name)));
+    Dataset &d = *db.dm().FirmalarDB;
+    d.setSql({QStringLiteral(" SELECT * FROM FIRMALAR ORDER BY FIRMA_ADI")});
+    d.open();
+    d.last();
+    const auto markC = d.bookmark();
+    d.first();
+    const auto markA = d.bookmark();
+    d.remove();
+    d.gotoBookmark(markC);
+    QCOMPARE(d.asString(QStringLiteral("FIRMA_ADI")), QStringLiteral("C"));
+    d.first();
+    d.gotoBookmark(markA); // the removed row: the dataset stays where it is
+    QCOMPARE(d.asString(QStringLiteral("FIRMA_ADI")), QStringLiteral("B"));
+}
+
+void DatasetTest::schemaScriptRollsBackWhenItsCommitFails()
+{
+    TestDatabase db;
+    Connection &connection = db.dm().DB;
+    if (!TestDatabase::isPostgres())
+        QSqlQuery(connection.database()).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // A deferred foreign key is checked at COMMIT only, so the COMMIT is what fails.
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             connection.execScript(QStringLiteral(
+                                 "CREATE TABLE tKontrol (ID INTEGER PRIMARY KEY,\n"
+                                 "  UST INTEGER REFERENCES tKontrol (ID) DEFERRABLE INITIALLY DEFERRED);\n"
+                                 "INSERT INTO tKontrol VALUES (1, 2);\n")));
+    // Nothing of it stays, and the connection is free for the next transaction.
+    connection.execScript(QStringLiteral("CREATE TABLE tSonra (ID INTEGER);\n"));
+    const QStringList tables = connection.database().tables();
+    QVERIFY(!tables.contains(QStringLiteral("tkontrol"), Qt::CaseInsensitive));
+    QVERIFY(tables.contains(QStringLiteral("tsonra"), Qt::CaseInsensitive));
+}
+
+void DatasetTest::embeddedFileIsCreatedOwnerOnly()
+{
+    if (TestDatabase::isPostgres())
+        QSKIP("a server database has no file of the program's");
+    TestDatabase db;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther;
+    QCOMPARE(QFileInfo(db.settings().filePath).permissions() & others, QFileDevice::Permissions());
+}
+
+void DatasetTest::nativeSqliteHandleOnlyOnTheProgramsOwnLibrary()
+{
+    TestDatabase db;
+    const void *driverCode = *reinterpret_cast<void *const *>(db.dm().DB.database().driver());
+    // Debian's SQLite driver uses the system library the program links; the PostgreSQL
+    // driver, like Qt Core, carries no SQLite at all.
+    QCOMPARE(SqliteLibrary::sharedWith(driverCode), !TestDatabase::isPostgres());
+    QVERIFY(!SqliteLibrary::sharedWith(reinterpret_cast<const void *>(&qVersion)));
 }
 
 QTEST_GUILESS_MAIN(DatasetTest)

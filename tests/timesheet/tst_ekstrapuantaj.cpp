@@ -27,6 +27,7 @@ private slots:
     void closeAddsNothingAndReloads();
     void refusedInsertKeepsTheScreenOpen();
     void noRouteChosenOpensNothing();
+    void typedTextsStopAtTheirColumnsLength();
 
 private:
     struct Entry
@@ -256,6 +257,24 @@ void TestEkstraPuantaj::noRouteChosenOpensNothing()
     m_fx->click("SpeedEkstra");
     QVERIFY(m_fx->dialogs().screens().isEmpty());
     QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
+void TestEkstraPuantaj::typedTextsStopAtTheirColumnsLength()
+{
+    const QString route = "Güzergah 'uzun' " + QString(290, QChar(u'ğ'));
+    const QString plate = "34'" + QString(297, QChar('K'));
+    openExtra([&](TEkstraPuantaj *screen) {
+        [&] {
+            type(screen, {route, "10", "8", plate});
+            QCOMPARE(on<QLineEdit>(screen, "EditGuzergah")->text(), route.left(255));
+            QCOMPARE(on<QComboBox>(screen, "ComPlaka")->currentText(), plate.left(255));
+            clickOn(screen, "SPED_BTN_1");
+        }();
+        return screen->result();
+    });
+    QVERIFY2(m_fx->dialogs().errors().isEmpty(), qPrintable(m_fx->dialogs().errors().join('\n')));
+    QCOMPARE(m_fx->stored("SELECT GUZERGAH FROM tPuantaj WHERE GUZERGAH_KIMLIK=''").toString(), route.left(255));
+    QCOMPARE(m_fx->stored("SELECT ARAC_PLAKA FROM tPuantaj WHERE GUZERGAH_KIMLIK=''").toString(), plate.left(255));
 }
 
 QTEST_MAIN(TestEkstraPuantaj)

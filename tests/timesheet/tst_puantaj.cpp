@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 #include "Permissions.h"
+#include "RowStyles.h"
 #include "TDM.h"
 #include "TimesheetFixture.h"
 #include "Today.h"
@@ -7,6 +8,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>
 
@@ -24,6 +27,7 @@ private slots:
     void gridShowsTheFortyNineColumns();
     void flagsHideButtonsOnlyWhenNo_data();
     void flagsHideButtonsOnlyWhenNo();
+    void priceFlagsHideColumnsAndLabelsNotValues_data();
     void priceFlagsHideColumnsAndLabelsNotValues();
     void userWithoutFirmsSeesEveryFirmOfThePeriod();
     void vanishedFirmAddsAnEmptyItem();
@@ -55,6 +59,15 @@ private slots:
     void refusedRunLeavesNoRowHalfStamped_data();
     void refusedRunLeavesNoRowHalfStamped();
     void refusedInsertsAddNothing();
+
+    // rows that cannot be computed, another workstation, long copied names
+    void valueThatOverflowsTheTotalsIsNotKept();
+    void rowWithUncomputableTotalsDoesNotBreakTheList();
+    void anotherWorkstationsApprovalHolds();
+    void rowDeletedElsewhereIsNotWrittenAgain();
+    void approveAndPayPastOneChunkOfRows_data();
+    void approveAndPayPastOneChunkOfRows();
+    void fullLengthNamesAreCopiedIntoRows();
 
 private:
     void typeKeys(const QString &text);
@@ -199,10 +212,23 @@ void TestPuantaj::flagsHideButtonsOnlyWhenNo()
     QCOMPARE(actuallyHidden, hidden);
 }
 
+void TestPuantaj::priceFlagsHideColumnsAndLabelsNotValues_data()
+{
+    // Prices show only for exactly "Evet"; the owner's and the firm's flag are tried crosswise.
+    QTest::addColumn<QString>("ownerFlag");
+    QTest::addColumn<QString>("firmFlag");
+    QTest::newRow("empty / Hayır") << "" << "Hayır";
+    QTest::newRow("Hayır / empty") << "Hayır" << "";
+    QTest::newRow("lower case / trailing blank") << "evet" << "Evet ";
+    QTest::newRow("trailing blank / upper case") << "Evet " << "EVET";
+}
+
 void TestPuantaj::priceFlagsHideColumnsAndLabelsNotValues()
 {
-    m_fx->db().dm().setFlag("KPuantajArabaciFiyatiGor", "");
-    m_fx->db().dm().setFlag("KPuantajFirmaFiyatiGor", "Hayır");
+    QFETCH(QString, ownerFlag);
+    QFETCH(QString, firmFlag);
+    m_fx->db().dm().setFlag("KPuantajArabaciFiyatiGor", ownerFlag);
+    m_fx->db().dm().setFlag("KPuantajFirmaFiyatiGor", firmFlag);
     m_fx->open();
     DataGrid *grid = m_fx->grid();
     for (const char *field : {"ARABACI_TUTAR", "ARABACI_TOPLAMI", "FIRMA_TUTAR", "FIRMA_TOPLAMI"})
@@ -826,6 +852,202 @@ void TestPuantaj::refusedInsertsAddNothing()
     m_fx->choose("ComProje", "Depo");
     QCOMPARE(m_fx->dialogs().errors().size(), 3);
     QCOMPARE(m_fx->combo("ComProje")->currentText(), QString("Depo"));
+}
+
+// --- rows that cannot be computed, another workstation, long copied names --------------
+
+void TestPuantaj::valueThatOverflowsTheTotalsIsNotKept()
+{
+    m_fx->db().exec("UPDATE tPuantaj SET FIRMA_TUTAR=100000000000000 WHERE GUZERGAH='Gece'");
+    m_fx->open();
+    const int gece = m_fx->rowOf("Gece");
+    selectCell(gece, "G5");
+    typeKeys("999");
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(m_fx->dialogs().errors().size(), 1);
+    QVERIFY2(m_fx->dialogs().errors().first().contains("currency"), qPrintable(m_fx->dialogs().errors().first()));
+    QCOMPARE(m_fx->shownFor("Gece", "G5"), QString());
+    QCOMPARE(m_fx->shownFor("Gece", "TOPLAM_TUR"), QString("2"));
+
+    // Leaving the row writes nothing, and the month still loads everywhere.
+    selectCell(m_fx->rowOf("Sabah"), "G1");
+    QVERIFY(m_fx->stored("SELECT G5 FROM tPuantaj WHERE GUZERGAH='Gece'").isNull());
+    m_fx->choose("ComAy", "Şubat");
+    m_fx->choose("ComAy", "Mart");
+    QCOMPARE(m_fx->listed("GUZERGAH"), (QStringList{"Sabah", "Gece"}));
+    QCOMPARE(m_fx->dialogs().shown().size(), 1);
+
+    // A day holds at most 999,99 trips: the cell takes no more.
+    selectCell(m_fx->rowOf("Sabah"), "G8");
+    typeKeys("22222,555");
+    QCOMPARE(openEditor()->text(), QString("222,55"));
+}
+
+void TestPuantaj::rowWithUncomputableTotalsDoesNotBreakTheList()
+{
+    // What an over-long cell left behind before the cell was limited.
+    m_fx->db().exec("INSERT INTO tPuantaj (FIRMA_KIMLIK, PROJE_ADI, GUZERGAH, DONEM_AY, DONEM_YIL, G1, FIRMA_TUTAR,"
+                    " ARABACI_TUTAR) VALUES ('1', 'Fabrika', 'Bozuk', 'Mart', '2026', 22222222222222, 150, 120)");
+    m_fx->open();
+    QCOMPARE(m_fx->listed("GUZERGAH"), (QStringList{"Sabah", "Gece", "Bozuk"}));
+    const int bozuk = m_fx->rowOf("Bozuk");
+    for (const char *total : {"TOPLAM_TUR", "FIRMA_TOPLAMI", "ARABACI_TOPLAMI"})
+        QCOMPARE(m_fx->shown(bozuk, total), QString());
+    QCOMPARE(m_fx->grid()->cellIndex(bozuk, "G1").data(Qt::BackgroundRole).value<QColor>(), RowStyles::warning());
+    QCOMPARE(m_fx->grid()->cellIndex(0, "G1").data(Qt::BackgroundRole).value<QColor>(), RowStyles::forRow(0));
+    QCOMPARE(m_fx->dialogs().messages().size(), 1);
+    QVERIFY2(m_fx->dialogs().messages().first().contains("(Bozuk)"), qPrintable(m_fx->dialogs().messages().first()));
+    QCOMPARE(m_fx->label("LabelFIRMA"), QString("Firma: 705 TL"));
+    QVERIFY(m_fx->dialogs().errors().isEmpty());
+
+    // The month can still be approved, and the bad cell corrected.
+    m_fx->dialogs().answer(true);
+    m_fx->click("SpeedOnay");
+    QCOMPARE(m_fx->count("DONEM_AY='Mart' AND DONEM_YIL='2026' AND FIRMA_KIMLIK='1' AND ONAYLANDI_MI='Evet'"), 3);
+    m_fx->db().exec("UPDATE tPuantaj SET ONAYLANDI_MI=NULL WHERE GUZERGAH='Bozuk'");
+    m_fx->choose("ComAy", "Şubat");
+    m_fx->choose("ComAy", "Mart");
+    selectCell(m_fx->rowOf("Bozuk"), "G1");
+    typeKeys("2");
+    pressKey(Qt::Key_Tab);
+    selectCell(m_fx->rowOf("Sabah"), "G1");
+    QCOMPARE(m_fx->stored("SELECT G1 FROM tPuantaj WHERE GUZERGAH='Bozuk'").toDouble(), 2.0);
+    QCOMPARE(m_fx->shownFor("Bozuk", "FIRMA_TOPLAMI"), QString("300,00 TL"));
+    QVERIFY(puantaj().calculationError(m_fx->rowOf("Bozuk")).isEmpty());
+    QVERIFY(m_fx->dialogs().errors().isEmpty());
+}
+
+void TestPuantaj::anotherWorkstationsApprovalHolds()
+{
+    m_fx->open();
+    // Workstation A approves the month after this one loaded it.
+    m_fx->db().exec("UPDATE tPuantaj SET ONAYLANDI_MI='Evet', ONAYLAYAN='A' WHERE DONEM_AY='Mart' AND DONEM_YIL='2026'");
+    selectCell(m_fx->rowOf("Sabah"), "G4");
+    typeKeys("7");
+    pressKey(Qt::Key_Tab);
+    selectCell(m_fx->rowOf("Gece"), "G1"); // leaving the row posts it
+
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{Dataset::StaleRowMessage});
+    QVERIFY(m_fx->stored("SELECT G4 FROM tPuantaj WHERE GUZERGAH='Sabah' AND DONEM_AY='Mart' AND DONEM_YIL='2026'")
+                .isNull());
+    QCOMPARE(m_fx->listed("ONAYLANDI_MI"), (QStringList{"Evet", "Evet"}));
+    QCOMPARE(m_fx->shownFor("Sabah", "G4"), QString());
+    QCOMPARE(puantaj().state(), Dataset::State::Browse);
+
+    // An approval run is not held back by it: it rewrites approved rows.
+    m_fx->dialogs().answer(true);
+    m_fx->click("SpeedOnay");
+    QCOMPARE(m_fx->count("ONAYLAYAN='Ayşe Yılmaz'"), 2);
+    QCOMPARE(m_fx->dialogs().errors().size(), 1);
+}
+
+void TestPuantaj::rowDeletedElsewhereIsNotWrittenAgain()
+{
+    m_fx->open();
+    m_fx->db().exec("DELETE FROM tPuantaj WHERE GUZERGAH='Gece'");
+    selectCell(m_fx->rowOf("Gece"), "G4");
+    typeKeys("7");
+    pressKey(Qt::Key_Tab);
+    selectCell(m_fx->rowOf("Sabah"), "G1");
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{Dataset::StaleRowMessage});
+    QCOMPARE(m_fx->listed("GUZERGAH"), QStringList{"Sabah"});
+    QCOMPARE(m_fx->count("GUZERGAH='Gece'"), 0);
+
+    // Deleting or approving over a row that is gone: nothing is written, the list is read again.
+    m_fx->db().exec("DELETE FROM tPuantaj WHERE GUZERGAH='Sabah' AND DONEM_AY='Mart' AND DONEM_YIL='2026'");
+    m_fx->dialogs().answer(true);
+    m_fx->click("SpeedSil");
+    QCOMPARE(m_fx->dialogs().errors().size(), 2);
+    QVERIFY(m_fx->listed("GUZERGAH").isEmpty());
+    QCOMPARE(m_fx->count(), 3);
+
+    m_fx->choose("ComAy", "Şubat");
+    QCOMPARE(m_fx->listed("GUZERGAH"), QStringList{"Sabah"});
+    m_fx->db().exec("DELETE FROM tPuantaj WHERE DONEM_AY='Şubat'");
+    m_fx->dialogs().answer(true);
+    m_fx->click("SpeedOnay");
+    QCOMPARE(m_fx->dialogs().errors().size(), 3);
+    QCOMPARE(m_fx->dialogs().errors().last(), Dataset::StaleRowMessage);
+    QCOMPARE(m_fx->count("ONAYLANDI_MI IS NOT NULL"), 0);
+    QVERIFY(m_fx->listed("GUZERGAH").isEmpty());
+}
+
+void TestPuantaj::approveAndPayPastOneChunkOfRows_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("approve") << "SpeedOnay" << "ONAYLAYAN";
+    QTest::newRow("pay") << "SpeedOdendi" << "ODEME_YAPAN";
+}
+
+void TestPuantaj::approveAndPayPastOneChunkOfRows()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, mark);
+    // The runs write their rows in chunks of 500: 1201 rows take three.
+    m_fx->db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1199)"
+                    " INSERT INTO tPuantaj (FIRMA_KIMLIK, PROJE_ADI, GUZERGAH, DONEM_AY, DONEM_YIL, G1, ONAYLANDI_MI)"
+                    " SELECT '1', 'Fabrika', 'Ek', 'Mart', '2026', i, 'Evet' FROM n");
+    m_fx->db().exec("UPDATE tPuantaj SET ONAYLANDI_MI='Evet'");
+    m_fx->open();
+    QCOMPARE(puantaj().rowCount(), 1201);
+    m_fx->dialogs().answer(true);
+    m_fx->click(button);
+    QVERIFY(m_fx->dialogs().errors().isEmpty());
+    const QString listed = "DONEM_AY='Mart' AND DONEM_YIL='2026' AND FIRMA_KIMLIK='1'";
+    QCOMPARE(m_fx->count(listed + " AND " + mark + "='Ayşe Yılmaz'"), 1201);
+    QCOMPARE(m_fx->count(mark + " IS NOT NULL"), 1201);
+}
+
+void TestPuantaj::fullLengthNamesAreCopiedIntoRows()
+{
+    // Names as long as their master columns allow, with quotes, reach every copy.
+    const QString route = "Güzergah 'A' " + QString(242, QChar(u'ş'));
+    const QString owner = "O'Neil " + QString(248, QChar(u'Ö'));
+    const QString plate = "34'" + QString(252, QChar('X'));
+    const QString displayName = "Ayşe 'Onaycı' " + QString(241, QChar(u'ı'));
+    QCOMPARE(route.size(), 255);
+    QCOMPARE(displayName.size(), 255);
+    TestDatabase &db = m_fx->db();
+    QSqlQuery insert(db.checkConnection());
+    QVERIFY(insert.prepare("INSERT INTO GUZERGAHLAR (GUZERGAH, PLAKA, ARAC_SAHIBI, FIRMA, ARABACI, PROJE_KIMLIK,"
+                           " FIRMA_KIMLIK) VALUES (?, ?, ?, 10, 8, 12, 1)"));
+    insert.addBindValue(route);
+    insert.addBindValue(plate);
+    insert.addBindValue(owner);
+    QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+    db.dm().KGorunenAd = displayName;
+    m_fx->open();
+    m_fx->choose("ComProje", "Boş Proje");
+    m_fx->click("SpeedGuzergahEkle");
+    m_fx->choose("ComGuzergahlar", route);
+    m_fx->click("SpeedKaydet");
+
+    // The grid's text cells take no more characters than their columns hold.
+    selectCell(0, "ACIKLAMA");
+    pressKey(Qt::Key_F2);
+    QVERIFY(openEditor());
+    QCOMPARE(openEditor()->maxLength(), 500);
+    pressKey(Qt::Key_Escape);
+
+    for (const char *button : {"SpeedOnay", "SpeedOdendi"}) {
+        m_fx->dialogs().answer(true);
+        m_fx->click(button);
+    }
+    QVERIFY2(m_fx->dialogs().errors().isEmpty(), qPrintable(m_fx->dialogs().errors().join('\n')));
+    QSqlQuery rows(db.checkConnection());
+    QVERIFY(rows.exec("SELECT GUZERGAH, ARAC_PLAKA, ARAC_SAHIBI, EKLEYEN, ONAYLAYAN, ODEME_YAPAN FROM tPuantaj"
+                      " WHERE PROJE_KIMLIK='12'"));
+    int copies = 0;
+    while (rows.next()) {
+        ++copies;
+        QCOMPARE(rows.value(0).toString(), route);
+        QCOMPARE(rows.value(1).toString(), plate);
+        QCOMPARE(rows.value(2).toString(), owner);
+        for (int stamp = 3; stamp <= 5; ++stamp)
+            QCOMPARE(rows.value(stamp).toString(), displayName);
+    }
+    QCOMPARE(copies, 2);
 }
 
 QTEST_MAIN(TestPuantaj)

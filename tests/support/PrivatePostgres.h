@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QString>
+
+// A PostgreSQL server of one test's own, on loopback, in a temporary folder: a test that
+// stops or restarts its server uses this one, never the server other tests share.
+// Under root the server runs as the postgres user, since it refuses to run as root.
+class PrivatePostgres
+{
+public:
+    PrivatePostgres();
+    ~PrivatePostgres();
+    PrivatePostgres(const PrivatePostgres &) = delete;
+    PrivatePostgres &operator=(const PrivatePostgres &) = delete;
+
+    // Whether the server programs are installed; start() needs them.
+    static bool available();
+    // Creates the cluster and starts it; false (with the reason in error()) when it cannot.
+    bool start();
+    bool stop();
+    bool restart();
+    QString error() const { return m_error; }
+
+    // Settings for a database of this server, which createDatabase() makes.
+    ConnectionSettings settings(const QString &database) const;
+    bool createDatabase(const QString &name);
+
+private:
+    bool run(const QString &program, const QStringList &arguments);
+    bool startOnPort();
+
+    QString m_bin;
+    QString m_folder;
+    int m_port = 0;
+    QString m_error;
+};
