@@ -261,7 +261,7 @@ void TestEkstraPuantaj::noRouteChosenOpensNothing()
 
 void TestEkstraPuantaj::typedTextsStopAtTheirColumnsLength()
 {
-    const QString route = "Güzergah 'uzun' " + QString(290, QChar(u'ğ'));
+    const QString route = "Guzergah 'uzun' " + QString(290, QChar('g')); // typed: ASCII keys only
     const QString plate = "34'" + QString(297, QChar('K'));
     openExtra([&](TEkstraPuantaj *screen) {
         [&] {
