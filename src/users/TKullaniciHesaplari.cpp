@@ -9,6 +9,7 @@
 #include "LookUp.h"
 #include "RowWrite.h"
 #include "PasswordHash.h"
+#include "ReportDesigner.h"
 #include "TDM.h"
 #include "TKullaniciYetkileri.h"
 
@@ -116,9 +117,7 @@ QWidget *TKullaniciHesaplari::buildEntryPanel()
     SpeedButton2 = iconButton(QStringLiteral("SpeedButton2"), QStringLiteral(":/icons/sil.png"),
                               QStringLiteral("Kullanıcı Sil"), panel);
     SpeedButton3 = iconButton(QStringLiteral("SpeedButton3"), QStringLiteral(":/icons/tasarim.png"),
-                              DesignerPendingTip, panel);
-    // The report designer is not part of the program yet.
-    SpeedButton3->setEnabled(false);
+                              QStringLiteral("Rapor Tasarımı"), panel);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
         if (cxGridDBTableView1->postPendingEdit())
             runAction([this] { SpeedButton1Click(); });
@@ -127,6 +126,7 @@ QWidget *TKullaniciHesaplari::buildEntryPanel()
         if (cxGridDBTableView1->postPendingEdit())
             runAction([this] { SpeedButton2Click(); });
     });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton3Click(); }); });
     for (QToolButton *button : {SpeedButton1, SpeedButton2, SpeedButton3})
         grid->addWidget(button, 1, column++);
     return panel;
@@ -192,4 +192,9 @@ void TKullaniciHesaplari::cxGridDBTableView1CellDblClick()
     TKullaniciYetkileri editor(this);
     editor.KKunllaniciNo = users.asString(QStringLiteral("KIMLIK"));
     Dialogs::instance().exec(&editor);
+}
+
+void TKullaniciHesaplari::SpeedButton3Click()
+{
+    openReportDesigner(this);
 }

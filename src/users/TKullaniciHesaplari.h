@@ -14,15 +14,14 @@ class TKullaniciHesaplari : public QDialog
 {
     Q_OBJECT
 public:
-    static inline const QString DesignerPendingTip =
-        QStringLiteral("Rapor Tasarımcısı: bu sürümde henüz kullanılamıyor.");
-
     explicit TKullaniciHesaplari(QWidget *parent = nullptr);
 
     void FormShow();
     void SpeedButton1Click();
     void SpeedButton2Click();
     void cxGridDBTableView1CellDblClick();
+    // Opens the report designer on the program's report object.
+    void SpeedButton3Click();
 
     // However the window closes (Escape included), a typed password is stored first; when
     // that fails the window stays open with it.

@@ -75,10 +75,17 @@ void TestKullaniciHesaplari::layoutAndSafeEntry()
         QVERIFY(!button->icon().isNull());
         QVERIFY(button->isVisible());
     }
-    // The designer button waits for the report designer.
+    // The designer button opens the report designer on the program's report object,
+    // holding the template loaded last (here, none yet: the firm layout).
     auto *designer = fx.find<QToolButton>(screen, "SpeedButton3");
-    QVERIFY(!designer->isEnabled());
-    QCOMPARE(designer->toolTip(), TKullaniciHesaplari::DesignerPendingTip);
+    QCOMPARE(designer->toolTip(), QStringLiteral("Rapor Tasarımı"));
+    QString opened;
+    fx.app.dialogs.onExec([&](QDialog *dialog) {
+        opened = dialog->objectName();
+        return int(QDialog::Rejected);
+    });
+    designer->click();
+    QCOMPARE(opened, QStringLiteral("frxDesigner1"));
 
     // The password box masks what is typed and takes no more than the login window does.
     QLineEdit *password = box(screen, "EditKullaniciSifre");
