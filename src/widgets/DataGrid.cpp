@@ -48,6 +48,7 @@ void DataGrid::setDataset(Dataset *dataset)
     m_model = new GridModel(dataset, this);
     m_model->setColumns(m_columns);
     m_model->setEditingEnabled(m_editingEnabled);
+    m_model->setCellMarker(m_marker);
     setModel(m_model);
     delete old;
 
@@ -125,6 +126,13 @@ bool DataGrid::editingEnabled() const
 void DataGrid::setStretchColumns(bool on)
 {
     horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+void DataGrid::setCellMarker(CellMarker marker)
+{
+    m_marker = marker;
+    if (m_model)
+        m_model->setCellMarker(std::move(marker));
 }
 
 void DataGrid::setEmptyText(const QString &text)

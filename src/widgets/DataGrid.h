@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "CellMark.h"
 #include "GridColumn.h"
 
 #include <QPointer>
@@ -42,6 +43,9 @@ public:
     void setEditingEnabled(bool on);
     bool editingEnabled() const;
     void setStretchColumns(bool on);
+
+    // Cells drawn apart from their row (see CellMark); kept across datasets.
+    void setCellMarker(CellMarker marker);
 
     void setEmptyText(const QString &text);
     QString emptyText() const { return m_emptyText; }
@@ -98,6 +102,7 @@ private:
     QVector<GridColumn> m_columns;
     bool m_editingEnabled = true;
     std::function<void()> m_beforeEdit;
+    CellMarker m_marker;
     QString m_emptyText = DefaultEmptyText;
     int m_busyCount = 0;
     bool m_followingDataset = false;

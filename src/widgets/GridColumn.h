@@ -14,12 +14,16 @@ enum class CellInput { Text, DecimalComma, Secret };
 // One column of a DataGrid, bound to a dataset field by name.
 struct GridColumn
 {
+    // The display format that shows a date-time as its date alone (31.12.2026).
+    static inline const QString ShortDate = QStringLiteral("dd.MM.yyyy");
+
     QString caption{};
     QString field{};
     int width = 64;
     bool editable = false;
     Qt::Alignment captionAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    QString displayFormat{}; // number format of the cells; empty: the field's own display text
+    // Number format of the cells, or ShortDate for date cells; empty: the field's own display text.
+    QString displayFormat{};
     CellInput input = CellInput::Text;
     bool visible = true;
     int maxLength = 0;                               // characters an editor takes; 0: no limit

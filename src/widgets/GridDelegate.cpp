@@ -74,7 +74,9 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     if (!text.isEmpty()) {
         const QVariant alignment = index.data(Qt::TextAlignmentRole);
         const int flags = alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
-        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const QVariant foreground = selected ? QVariant() : index.data(Qt::ForegroundRole);
+        painter->setPen(foreground.isValid() ? foreground.value<QColor>()
+                                             : option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(option.font);
         painter->drawText(option.rect.adjusted(3, 0, -3, 0), flags | Qt::TextSingleLine, text); // clipped to the cell
     }

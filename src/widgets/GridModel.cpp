@@ -54,6 +54,13 @@ void GridModel::mapColumns()
     }
 }
 
+void GridModel::setCellMarker(CellMarker marker)
+{
+    m_marker = std::move(marker);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 const GridColumn *GridModel::columnAt(int modelColumn) const
 {
     const int definition = m_definitionOfColumn.value(modelColumn, -1);
@@ -93,9 +100,22 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         if (dataset()->hasCalculationErrors() && !dataset()->calculationError(index.row()).isEmpty())
             return RowStyles::warning();
+        if (m_marker) {
+            const CellMark mark = m_marker(index.row(), index.column());
+            if (mark.isSet())
+                return mark.background;
+        }
         return RowStyles::forRow(index.row());
     case MaxLengthRole:
         return dataset()->fieldDef(index.column()).size;
+    case Qt::ForegroundRole:
+    case Qt::ToolTipRole:
+        if (m_marker) {
+            const CellMark mark = m_marker(index.row(), index.column());
+            if (mark.isSet())
+                return role == Qt::ForegroundRole ? QVariant(mark.foreground) : QVariant(mark.toolTip);
+        }
+        return {};
     case InputRole:
         return int(column ? column->input : CellInput::Text);
     case Qt::DisplayRole:
@@ -103,6 +123,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             const QVariant raw = QIdentityProxyModel::data(index, Qt::UserRole);
             if (!raw.isNull() && isNumber(raw))
                 return TurkishFormat::withFormat(raw.toDouble(), column->displayFormat);
+            if (column->displayFormat == GridColumn::ShortDate && raw.typeId() == QMetaType::QDateTime)
+                return TurkishFormat::shortDate(raw.toDateTime().date());
         }
         break;
     default:

@@ -2,6 +2,7 @@
 
 #include "Dataset.h" // before DatasetModel.h, whose inline dataset() needs the whole class
 #include "DatasetModel.h"
+#include "CellMark.h"
 #include "GridColumn.h"
 
 #include <QIdentityProxyModel>
@@ -33,6 +34,9 @@ public:
     // The model column of a field; -1 when it is not shown or the dataset is closed.
     int modelColumnOf(const QString &field) const;
 
+    // Cells the marker marks are drawn in its colours with its tooltip.
+    void setCellMarker(CellMarker marker);
+
     void setEditingEnabled(bool on) { m_editingEnabled = on; }
     bool editingEnabled() const { return m_editingEnabled; }
 
@@ -51,4 +55,5 @@ private:
     QVector<GridColumn> m_columns;
     QVector<int> m_definitionOfColumn; // model column -> index into m_columns, -1 without one
     bool m_editingEnabled = true;
+    CellMarker m_marker;
 };

@@ -51,3 +51,34 @@ QValidator::State DecimalCommaValidator::validate(QString &input, int &) const
     }
     return commas <= 1 && whole <= MaxWholeDigits && decimals <= MaxDecimals ? Acceptable : Invalid;
 }
+
+void MappingValidator::digitsOnly(QLineEdit *edit)
+{
+    edit->setValidator(new MappingValidator(Mapping::DigitsOnly, edit));
+}
+
+void MappingValidator::upperCase(QLineEdit *edit)
+{
+    edit->setValidator(new MappingValidator(Mapping::UpperCase, edit));
+}
+
+QValidator::State MappingValidator::validate(QString &input, int &pos) const
+{
+    QString mapped;
+    mapped.reserve(input.size());
+    int mappedPos = 0;
+    for (int i = 0; i < input.size(); ++i) {
+        const QChar c = input.at(i);
+        if (m_mapping == Mapping::DigitsOnly) {
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                mapped += c;
+        } else {
+            mapped += c.toUpper();
+        }
+        if (i < pos)
+            mappedPos = int(mapped.size());
+    }
+    input = mapped;
+    pos = mappedPos;
+    return Acceptable;
+}

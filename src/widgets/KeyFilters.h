@@ -31,3 +31,22 @@ public:
     using QValidator::QValidator;
     State validate(QString &input, int &pos) const override;
 };
+
+// Edit boxes that keep only some characters of what is typed or pasted, or change
+// them as they come in; the cursor stays behind the last character that came in.
+class MappingValidator : public QValidator
+{
+    Q_OBJECT
+public:
+    // Digits 0-9 only: everything else is dropped.
+    static void digitsOnly(QLineEdit *edit);
+    // Letters turned to upper case (i and ı both to I, as plates are written).
+    static void upperCase(QLineEdit *edit);
+
+    State validate(QString &input, int &pos) const override;
+
+private:
+    enum class Mapping { DigitsOnly, UpperCase };
+    MappingValidator(Mapping mapping, QObject *parent) : QValidator(parent), m_mapping(mapping) {}
+    Mapping m_mapping;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+
+// A cell drawn apart from its row: its own colours and a tooltip saying why.
+struct CellMark
+{
+    QColor background{}; // invalid: the cell is drawn as its row
+    QColor foreground{};
+    QString toolTip{};
+
+    bool isSet() const { return background.isValid(); }
+};
+
+// The mark of a cell of a dataset row (row and field index); an unset mark for plain cells.
+using CellMarker = std::function<CellMark(int row, int field)>;
