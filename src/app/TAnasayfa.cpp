@@ -1,9 +1,12 @@
 #include "TAnasayfa.h"
 
 #include "ActionRunner.h"
+#include "ClickableLabel.h"
 #include "Dialogs.h"
 #include "ModalScreen.h"
 #include "PermissionGate.h"
+#include "Permissions.h"
+#include "TAracKayit.h"
 #include "TDM.h"
 #include "TDovizKurlari.h"
 #include "TFirmaProjeKayit.h"
@@ -11,6 +14,7 @@
 #include "TKullaniciHesaplari.h"
 #include "TPuantaj.h"
 #include "TurkishFormat.h"
+#include "VehicleDocuments.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -23,8 +27,8 @@
 
 QVector<TAnasayfa::Launcher> TAnasayfa::launchers()
 {
-    // The voucher and vehicle screens are added here as they become
-    // part of the program; until then their buttons stay disabled.
+    // The voucher screen is added here once it is part of the program; until then its
+    // button stays disabled.
     return {
         {QStringLiteral("spd_Puantaj"), QStringLiteral("Puantaj"), QStringLiteral("Puantaj"),
          QStringLiteral("puantaj"), QStringLiteral("KPuantajListe"), false, true,
@@ -32,7 +36,8 @@ QVector<TAnasayfa::Launcher> TAnasayfa::launchers()
         {QStringLiteral("spd_FisKayit"), QStringLiteral("Fiş Kayıt"), QStringLiteral("Araç Gider Fişi Kayıt"),
          QStringLiteral("fis_kayit"), QStringLiteral("KNakitGirisCikisListe"), true, true, {}},
         {QStringLiteral("spd_Araclar"), QStringLiteral("Araçlar"), QStringLiteral("Araç Kayıtları"),
-         QStringLiteral("araclar"), QStringLiteral("KAracListesi"), true, true, {}},
+         QStringLiteral("araclar"), QStringLiteral("KAracListesi"), true, true,
+         [](QWidget *opener) { openModal<TAracKayit>(opener); }},
         {QStringLiteral("spd_Firmalar"), QStringLiteral("Firmalar"), QStringLiteral("Firma Kayıtları"),
          QStringLiteral("firmalar"), QStringLiteral("KFirmaListesi"), true, true,
          [](QWidget *opener) { openModal<TFirmaProjeKayit>(opener); }},
@@ -141,6 +146,12 @@ QStatusBar *TAnasayfa::buildStatusBar()
     panels->setFixedHeight(m_panels[0]->height());
     statDURUM_CUBUGU->addWidget(panels, 1);
     m_panels[0]->setText(Title);
+
+    PanelBelgeUyari = new ClickableLabel(QString(), statDURUM_CUBUGU);
+    PanelBelgeUyari->setObjectName(QStringLiteral("PanelBelgeUyari"));
+    PanelBelgeUyari->hide();
+    connect(PanelBelgeUyari, &ClickableLabel::clicked, this, &TAnasayfa::openVehiclesNeedingAttention);
+    statDURUM_CUBUGU->addPermanentWidget(PanelBelgeUyari);
     return statDURUM_CUBUGU;
 }
 
@@ -160,6 +171,38 @@ void TAnasayfa::FormShow()
     for (int i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setVisible(!(firmaUser && m_launchers[i].hiddenForFirma));
     FormResize();
+    showDocumentWarning();
+}
+
+// Users who may see the vehicle list learn how many active vehicles have an ended
+// document or one ending within the warning days; the panel opens those vehicles.
+void TAnasayfa::showDocumentWarning()
+{
+    PanelBelgeUyari->hide();
+    if (!Permissions::allows(DM->flag(QStringLiteral("KAracListesi"))) || DM->KTuru == FirmaUserType)
+        return;
+    runAction([this] {
+        const int count = VehicleDocuments::countNeedingAttention();
+        if (count == 0)
+            return;
+        PanelBelgeUyari->setText(QStringLiteral("Belge uyarısı: %1 araç").arg(count));
+        PanelBelgeUyari->setToolTip(
+            QStringLiteral("Kaskosu, trafik sigortası ya da muayenesi bitmiş veya %1 gün içinde bitecek aktif araçlar."
+                           "\nListelemek için tıklayın.")
+                .arg(VehicleDocuments::warningDays()));
+        PanelBelgeUyari->show();
+    });
+}
+
+void TAnasayfa::openVehiclesNeedingAttention()
+{
+    runAction([this] {
+        requirePermission(DM->flag(QStringLiteral("KAracListesi")));
+        TAracKayit list(this);
+        list.FBelgeUyari = true;
+        Dialogs::instance().exec(&list);
+    });
+    showDocumentWarning();
 }
 
 bool TAnasayfa::eventFilter(QObject *watched, QEvent *event)
@@ -205,6 +248,8 @@ void TAnasayfa::launch(const Launcher &launcher)
             requirePermission(DM->flag(launcher.flag));
         launcher.open(this);
     });
+    // A screen may have changed the vehicles or their documents.
+    showDocumentWarning();
 }
 
 void TAnasayfa::closeEvent(QCloseEvent *event)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class ClickableLabel;
 class QLabel;
 class QStatusBar;
 class QTimer;
@@ -57,6 +58,9 @@ private:
     QWidget *buildBackground();
     void loadPictures();
     QStatusBar *buildStatusBar();
+    // The status-bar panel counting the vehicles whose documents need attention.
+    void showDocumentWarning();
+    void openVehiclesNeedingAttention();
 
     QVector<Launcher> m_launchers;
     QWidget *Panel_MENU;
@@ -66,6 +70,7 @@ private:
     QLabel *Image3;
     QStatusBar *statDURUM_CUBUGU;
     QVector<QLabel *> m_panels;
+    ClickableLabel *PanelBelgeUyari;
     QTimer *Timer1;
     bool m_exitConfirmed = false;
 };

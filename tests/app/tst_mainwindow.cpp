@@ -3,7 +3,9 @@
 #include "AppStyle.h"
 #include "Permissions.h"
 #include "TDM.h"
+#include "TAracKayit.h"
 #include "THakkinda.h"
+#include "Today.h"
 #include "TurkishFormat.h"
 
 #include <QDialog>
@@ -30,6 +32,8 @@ private slots:
     void hakkindaOpensTheAboutBox();
     void gatedButtonsOpenTheirScreens_data();
     void gatedButtonsOpenTheirScreens();
+    void documentWarningCountsActiveVehiclesAndOpensThem_data();
+    void documentWarningCountsActiveVehiclesAndOpensThem();
     void dovizKurlariOpensTheRateScreen();
     void istatistikAndTanimlamaDoNothing();
     void styleFallsBackToTheStandardLook();
@@ -231,6 +235,7 @@ void MainWindowTest::gatedButtonsOpenTheirScreens_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("title");
     QTest::newRow("Puantaj") << "spd_Puantaj" << "KPuantajListe" << "TPuantaj" << "Puantaj";
+    QTest::newRow("Araçlar") << "spd_Araclar" << "KAracListesi" << "TAracKayit" << "Araç Kayıt";
     QTest::newRow("Firmalar") << "spd_Firmalar" << "KFirmaListesi" << "TFirmaProjeKayit" << "FirmaProjeKayit";
 }
 
@@ -261,6 +266,72 @@ void MainWindowTest::gatedButtonsOpenTheirScreens()
     QTest::mouseClick(launcher, Qt::LeftButton);
     QCOMPARE(app.dialogs.screens(), QStringList{screen});
     QCOMPARE(shownTitle, title);
+}
+
+// Today is 15 March 2026: of the active vehicles, one has an ended insurance and one an
+// inspection ending within 30 days; the passive one and the one ending in 31 days do not count.
+void MainWindowTest::documentWarningCountsActiveVehiclesAndOpensThem_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("listFlag");
+    QTest::addColumn<QString>("panel"); // empty: hidden
+    QTest::newRow("allowed") << "Kullanıcı" << "Evet" << "Belge uyarısı: 2 araç";
+    QTest::newRow("no vehicle list") << "Kullanıcı" << "Hayır" << "";
+    QTest::newRow("firm user") << "Firma" << "Evet" << "";
+}
+
+void MainWindowTest::documentWarningCountsActiveVehiclesAndOpensThem()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, listFlag);
+    QFETCH(QString, panel);
+    AppFixture app;
+    struct FixedToday
+    {
+        FixedToday() { Today::fix(QDate(2026, 3, 15)); }
+        ~FixedToday() { Today::fix(QDate()); }
+    } today;
+    app.db.exec("INSERT INTO ARACLAR (PLAKA, ARAC_SAHIBI, DURUMU, KASKO_BITIS_TARIHI, MUAYENE_BITIS_TARIHI) VALUES"
+                " ('34AA1', 'A', 'Aktif', '2026-03-14 00:00:00', '2027-01-01 00:00:00'),"
+                " ('34BB2', 'B', 'Aktif', '2027-01-01 00:00:00', '2026-04-14 00:00:00'),"
+                " ('34CC3', 'C', 'Aktif', '2027-01-01 00:00:00', '2026-04-15 00:00:00'),"
+                " ('34DD4', 'D', 'Pasif', '2026-01-01 00:00:00', NULL)");
+    const qint64 id = app.addUser("kullanici", AppFixture::hashed("parola"), type, "Test");
+    QHash<QString, QString> flags;
+    for (const QString &flag : Permissions::flagNames())
+        flags.insert(flag, Permissions::Yes);
+    flags.insert("KAracListesi", listFlag);
+    app.addPermissions(id, flags);
+    app.start();
+    app.login("kullanici", "parola");
+    QVERIFY(app.shell().Anasayfa.isVisible());
+
+    auto *warning = app.control<QLabel>("PanelBelgeUyari");
+    QCOMPARE(warning->isVisible(), !panel.isEmpty());
+    if (panel.isEmpty())
+        return;
+    QCOMPARE(warning->text(), panel);
+    QVERIFY(warning->toolTip().contains("30 gün"));
+
+    // A click opens the list narrowed to those vehicles; renewing one there lowers the count.
+    int listed = -1;
+    app.dialogs.onExec([&](QDialog *screen) {
+        auto *list = qobject_cast<TAracKayit *>(screen);
+        if (list && list->FBelgeUyari)
+            listed = DM->AraclarDB->rowCount();
+        app.db.exec("UPDATE ARACLAR SET KASKO_BITIS_TARIHI='2027-03-14 00:00:00' WHERE PLAKA='34AA1'");
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(warning, Qt::LeftButton);
+    QCOMPARE(app.dialogs.screens(), QStringList{"TAracKayit"});
+    QCOMPARE(listed, 2);
+    QCOMPARE(warning->text(), QString("Belge uyarısı: 1 araç"));
+
+    // With nothing left to warn about the panel goes away.
+    app.db.exec("UPDATE ARACLAR SET MUAYENE_BITIS_TARIHI='2027-04-14 00:00:00' WHERE PLAKA='34BB2'");
+    app.dialogs.onExec([](QDialog *) { return int(QDialog::Rejected); });
+    QTest::mouseClick(app.control<QToolButton>("spd_Araclar"), Qt::LeftButton);
+    QVERIFY(!warning->isVisible());
 }
 
 void MainWindowTest::dovizKurlariOpensTheRateScreen()
