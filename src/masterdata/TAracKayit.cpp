@@ -165,7 +165,7 @@ void TAracKayit::EditPlakaChange()
     // The text is found literally anywhere in the plate, in either letter case.
     openList({QStringLiteral(" SELECT * FROM ARACLAR ")}, {QStringLiteral("UPPER(PLAKA) LIKE :PLAKA ESCAPE '\\'")},
              {{QStringLiteral("PLAKA"), QLatin1Char('%') + SqlDialect::escapeLike(text.toUpper()) + QLatin1Char('%')}},
-             QStringLiteral(" order by PLAKA  ASC "));
+             QStringLiteral(" order by ") + DM->DB.dialect().turkishCollate(QStringLiteral("PLAKA")) + QStringLiteral("  ASC "));
 }
 
 void TAracKayit::CheckBelgeUyariClick()

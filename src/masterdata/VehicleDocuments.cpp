@@ -1,6 +1,7 @@
 #include "VehicleDocuments.h"
 
-#include "TDM.h"
+#include "Dataset.h"
+#include "LookUp.h"
 #include "Today.h"
 
 #include <QSettings>
@@ -74,15 +75,10 @@ QVariantHash attentionValues(const QDate &today, int warningDays)
 
 int countNeedingAttention()
 {
-    Dataset &filtre = *DM->FiltreDB;
-    filtre.close();
-    filtre.setSql({QStringLiteral(" SELECT COUNT(*) AS ADET FROM ARACLAR WHERE ") + attentionCondition()});
-    filtre.clearParams();
-    const QVariantHash values = attentionValues(Today::date(), warningDays());
-    for (auto value = values.begin(); value != values.end(); ++value)
-        filtre.setParam(value.key(), value.value());
-    filtre.open();
-    return filtre.value(QStringLiteral("ADET")).toInt();
+    return lookUp({QStringLiteral(" SELECT COUNT(*) AS ADET FROM ARACLAR WHERE ") + attentionCondition()},
+                  attentionValues(Today::date(), warningDays()))
+        .value(QStringLiteral("ADET"))
+        .toInt();
 }
 
 } // namespace VehicleDocuments
