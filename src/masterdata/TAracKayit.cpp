@@ -4,6 +4,7 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "Dialogs.h"
+#include "LookUp.h"
 #include "PermissionGate.h"
 #include "SqlDialect.h"
 #include "TAracKayitEkle.h"
@@ -183,13 +184,7 @@ void TAracKayit::openList(QStringList sql, QStringList conditions, QVariantHash 
         sql << QStringLiteral(" where ") + conditions.join(QStringLiteral(" AND "));
     if (!order.isEmpty())
         sql << order;
-    Dataset &araclar = *DM->AraclarDB;
-    araclar.close();
-    araclar.setSql(sql);
-    araclar.clearParams();
-    for (auto value = values.begin(); value != values.end(); ++value)
-        araclar.setParam(value.key(), value.value());
-    araclar.open();
+    Dataset &araclar = requery(*DM->AraclarDB, sql, values);
     locateMarkedFields();
     if (!cxGridYS_LISTEDBTableView1->dataset())
         cxGridYS_LISTEDBTableView1->setDataset(&araclar);

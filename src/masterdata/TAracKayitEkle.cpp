@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "Dialogs.h"
 #include "KeyFilters.h"
+#include "LookUp.h"
 #include "TDM.h"
 #include "Today.h"
 
@@ -97,7 +98,8 @@ QString withoutSpaces(const QString &text)
     return result;
 }
 
-const QString &plateField() { static const QString name = QStringLiteral("PLAKA"); return name; }
+// The vehicle with the plate bound as :PLAKA.
+const QStringList ByPlate = {QStringLiteral(" SELECT * FROM ARACLAR WHERE "), QStringLiteral(" PLAKA=:PLAKA")};
 
 } // namespace
 
@@ -202,19 +204,13 @@ void TAracKayitEkle::showEvent(QShowEvent *event)
 
 void TAracKayitEkle::FormShow()
 {
-    Dataset &araclar = *DM->AraclarDB;
-    araclar.close();
-    araclar.clearParams();
     if (editing()) {
-        araclar.setSql({QStringLiteral(" SELECT * FROM ARACLAR WHERE "), QStringLiteral(" PLAKA=:PLAKA")});
-        araclar.setParam(plateField(), FGelenPlaka);
-        araclar.open();
+        requery(*DM->AraclarDB, ByPlate, {{QStringLiteral("PLAKA"), FGelenPlaka}});
         EditPlaka->setEnabled(false);
         fillFromCurrentRow();
         EditMarkaModel->setFocus();
     } else {
-        araclar.setSql({QStringLiteral(" SELECT * FROM ARACLAR WHERE 1=2")});
-        araclar.open();
+        requery(*DM->AraclarDB, {QStringLiteral(" SELECT * FROM ARACLAR WHERE 1=2")});
         resetControls();
         EditPlaka->setEnabled(true);
         EditPlaka->setFocus();
@@ -271,12 +267,7 @@ void TAracKayitEkle::SPED_BTN_1Click()
     const QString plate = withoutSpaces(EditPlaka->text());
     EditPlaka->setText(plate);
 
-    Dataset &araclar = *DM->AraclarDB;
-    araclar.close();
-    araclar.setSql({QStringLiteral(" SELECT * FROM ARACLAR WHERE "), QStringLiteral(" PLAKA=:PLAKA")});
-    araclar.clearParams();
-    araclar.setParam(plateField(), plate);
-    araclar.open();
+    Dataset &araclar = requery(*DM->AraclarDB, ByPlate, {{QStringLiteral("PLAKA"), plate}});
 
     if (plate.isEmpty()) {
         Dialogs::instance().message(QStringLiteral("Lütfen Plakayı giriniz!"));
