@@ -128,16 +128,6 @@ int VehicleFixture::count(const QString &where)
         .toInt();
 }
 
-QString VehicleFixture::storedDate(const QString &sql)
-{
-    const QVariant value = stored(sql);
-    if (value.isNull())
-        return QString();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
-    return value.toString().left(10);
-}
-
 void VehicleFixture::refuseWrites(const QString &operation)
 {
     if (TestDatabase::isPostgres()) {

@@ -62,8 +62,7 @@ public:
 
     QVariant stored(const QString &sql) { return m_db->scalar(sql); }
     int count(const QString &where = QString());
-    // A date column as "yyyy-MM-dd", empty for NULL, the same on every backend.
-    QString storedDate(const QString &sql);
+    QString storedDate(const QString &sql) { return m_db->dateText(sql); }
     // Makes the next insert or update of ARACLAR fail in the database with "kayıt kilitli".
     void refuseWrites(const QString &operation);
 

@@ -116,3 +116,13 @@ QVariant TestDatabase::scalar(const QString &sql)
     }
     return query.value(0);
 }
+
+QString TestDatabase::dateText(const QString &sql)
+{
+    const QVariant value = scalar(sql);
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+    return value.toString().left(10);
+}

@@ -27,6 +27,8 @@ public:
     QSqlDatabase checkConnection();
     void exec(const QString &sql);
     QVariant scalar(const QString &sql);
+    // A date column's value as "yyyy-MM-dd", empty for NULL, the same on every backend.
+    QString dateText(const QString &sql);
 
 private:
     ConnectionSettings m_settings;

@@ -148,12 +148,7 @@ int TimesheetFixture::count(const QString &where)
 
 QString TimesheetFixture::storedDate(const QString &sql)
 {
-    const QVariant value = stored(sql);
-    if (value.isNull())
-        return QString();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
-    return value.toString().left(10);
+    return m_db->dateText(sql);
 }
 
 void TimesheetFixture::refuseWrites(const QString &operation, const QString &route)
