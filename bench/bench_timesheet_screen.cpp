@@ -11,6 +11,7 @@
 //
 // Prints "BENCH <name> ours_ms=<x> baseline_ms=<y> ratio=<x/y>" (medians).
 
+#include "BenchTiming.h"
 #include "MemoryTuning.h"
 #include "Dialogs.h"
 #include "Errors.h"
@@ -27,10 +28,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -42,28 +40,8 @@ constexpr int ApproveRows = 5000;
 const QDate BenchToday(2026, 3, 15);
 const QString UserName = QStringLiteral("Ayşe Yılmaz");
 
-using Clock = std::chrono::steady_clock;
-
-double timed(const std::function<void()> &work)
-{
-    const Clock::time_point start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void report(const char *name, const std::vector<double> &ours, const std::vector<double> &baseline)
-{
-    const double oursMs = median(ours);
-    const double baselineMs = median(baseline);
-    std::printf("BENCH %s ours_ms=%.3f baseline_ms=%.3f ratio=%.3f\n", name, oursMs, baselineMs, oursMs / baselineMs);
-    std::fflush(stdout);
-}
+using BenchTiming::report;
+using BenchTiming::timed;
 
 // Every question answered Yes, nothing else shown.
 class YesDialogs : public Dialogs

@@ -6,6 +6,7 @@
 //
 // Prints "BENCH vehicle_search ours_ms=<x> baseline_ms=<y> ratio=<x/y>" (medians).
 
+#include "BenchTiming.h"
 #include "MemoryTuning.h"
 #include "Errors.h"
 #include "Permissions.h"
@@ -23,10 +24,8 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,20 +35,8 @@ constexpr int MeasuredRuns = 11;
 constexpr int Vehicles = 20000;
 const QString Fragment = QStringLiteral("KR3");
 
-using Clock = std::chrono::steady_clock;
-
-double timed(const std::function<void()> &work)
-{
-    const Clock::time_point start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchTiming::report;
+using BenchTiming::timed;
 
 void run(QSqlQuery &query)
 {
@@ -191,11 +178,7 @@ void vehicleSearch()
     DM = nullptr;
     dm.DB.close();
     QFile::remove(path);
-    const double oursMs = median(ours);
-    const double baselineMs = median(baseline);
-    std::printf("BENCH vehicle_search ours_ms=%.3f baseline_ms=%.3f ratio=%.3f\n", oursMs, baselineMs,
-                oursMs / baselineMs);
-    std::fflush(stdout);
+    report("vehicle_search", ours, baseline);
 }
 
 } // namespace
