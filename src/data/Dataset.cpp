@@ -659,6 +659,15 @@ QVariant Dataset::valueAt(int row, int field) const
     return m_rows[m_view[row]].value(field);
 }
 
+const QVector<QVariant> *Dataset::valuesAt(int row) const
+{
+    if (row == m_current && isEditing())
+        return &m_buffer;
+    if (row < 0 || row >= m_view.size())
+        return nullptr;
+    return &m_rows[m_view[row]];
+}
+
 QString Dataset::displayTextAt(int row, int field) const
 {
     const QVariant v = valueAt(row, field);

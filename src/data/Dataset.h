@@ -114,6 +114,9 @@ public:
 
     // Values of any visible row, for grids and reports.
     QVariant valueAt(int row, int fieldIndex) const;
+    // The values valueAt() gives for a visible row, by field index, without copying
+    // them (for scans over many cells); valid until rows change. Null out of range.
+    const QVector<QVariant> *valuesAt(int row) const;
     QString displayTextAt(int row, int fieldIndex) const;
     QString textAt(int row, int fieldIndex) const;
 

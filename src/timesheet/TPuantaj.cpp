@@ -123,6 +123,24 @@ TPuantaj::TPuantaj(QWidget *parent) : QDialog(parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     buildControls();
     resize(1280, 720);
+
+    // The sums under the grid follow every posted change, delete, approval or payment
+    // run and reload of the rows, not only the start of an edit.
+    Dataset *puantaj = DM->PuantajDB;
+    connect(puantaj, &Dataset::stateChanged, this, [this](Dataset::State state) {
+        if (state == Dataset::State::Browse)
+            refreshSums();
+    });
+    connect(puantaj, &Dataset::rowRemoved, this, &TPuantaj::refreshSums);
+    connect(puantaj, &Dataset::controlsEnabled, this, &TPuantaj::refreshSums);
+}
+
+void TPuantaj::refreshSums()
+{
+    const Dataset &puantaj = *DM->PuantajDB;
+    // A run walking the rows sums them once it is done.
+    if (puantaj.isOpen() && !puantaj.controlsDisabled())
+        Hesapla();
 }
 
 void TPuantaj::buildControls()
@@ -178,6 +196,8 @@ void TPuantaj::buildControls()
     cxGridDBTableView1 = new DataGrid(cxGrid1);
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setColumns(timesheetColumns());
+    cxGridDBTableView1->setFirstColumnFrozen(true);
+    cxGridDBTableView1->setLockedRows(QStringLiteral("ONAYLANDI_MI"), Permissions::Yes);
     cxGridDBTableView1->setBeforeEdit([this] { cxGridDBTableView1Editing(); });
     gridLayout->addWidget(cxGridDBTableView1);
     layout->addWidget(cxGrid1, 1);

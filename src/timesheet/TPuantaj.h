@@ -71,6 +71,7 @@ private:
     bool allFiveSelected() const;
     bool postPendingEdit();
     void reportUncalculatedRows(const Dataset &puantaj);
+    void refreshSums();
 
     SelectorCombo *ComFirmalar;
     SelectorCombo *ComProje;

@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 #include "ActionRunner.h"
+#include "ColumnFit.h"
 #include "Dataset.h"
 #include "GridDelegate.h"
 #include "GridModel.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent), m_delegate(new GridDelegate(this))
@@ -49,13 +51,24 @@ void DataGrid::setDataset(Dataset *dataset)
     m_model->setColumns(m_columns);
     m_model->setEditingEnabled(m_editingEnabled);
     m_model->setCellMarker(m_marker);
+    m_model->setLockedRows(m_lockField, m_lockValue);
     setModel(m_model);
+    if (m_frozen) {
+        m_frozen->setModel(m_model);
+        m_frozen->setSelectionModel(selectionModel());
+    }
     delete old;
 
-    // Connected after the view and its header, so the sections exist when the layout is applied.
+    // Connected after the views and their headers, so the sections exist when the layout is applied.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnLayout();
         followDataset();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { rowsArrived(first, last); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        if (from.isValid() && to.isValid())
+            fitColumns(from.row(), to.row(), false);
     });
     connect(dataset, &Dataset::currentRowChanged, this, &DataGrid::followDataset);
     connect(dataset, &Dataset::controlsEnabled, this, &DataGrid::followDataset);
@@ -66,6 +79,7 @@ void DataGrid::setDataset(Dataset *dataset)
 void DataGrid::setColumns(const QVector<GridColumn> &columns)
 {
     m_columns = columns;
+    m_captionWidths.clear();
     if (m_model)
         m_model->setColumns(columns);
     applyColumnLayout();
@@ -92,13 +106,16 @@ void DataGrid::setColumnVisible(const QString &field, bool visible)
     for (GridColumn &column : m_columns)
         if (column.field.compare(field, Qt::CaseInsensitive) == 0)
             column.visible = visible;
-    if (m_model) {
-        if (GridColumn *column = m_model->columnFor(field))
-            column->visible = visible;
-    }
+    if (m_model)
+        m_model->setColumnVisible(field, visible);
     const int section = columnOf(field);
-    if (section >= 0)
+    if (section >= 0 && horizontalHeader()->isSectionHidden(section) == visible) {
         horizontalHeader()->setSectionHidden(section, !visible);
+        // A hidden column was not fitted to the rows loaded meanwhile.
+        if (visible)
+            fitColumns(QVector<int>{section}, 0, m_model->rowCount() - 1, true);
+        layOutFrozenColumn();
+    }
     updateTabNavigation();
 }
 
@@ -135,6 +152,15 @@ void DataGrid::setCellMarker(CellMarker marker)
         m_model->setCellMarker(std::move(marker));
 }
 
+void DataGrid::setLockedRows(const QString &field, const QString &value)
+{
+    m_lockField = field;
+    m_lockValue = value;
+    if (m_model)
+        m_model->setLockedRows(field, value);
+    viewport()->update();
+}
+
 void DataGrid::setEmptyText(const QString &text)
 {
     m_emptyText = text;
@@ -161,6 +187,8 @@ void DataGrid::applyColumnLayout()
     if (m_columns.isEmpty()) {
         for (int s = 0; s < sections; ++s)
             header->showSection(s);
+        fitColumns(0, m_model->rowCount() - 1, true);
+        layOutFrozenColumn();
         return;
     }
     QVector<bool> defined(sections, false);
@@ -183,9 +211,83 @@ void DataGrid::applyColumnLayout()
             if (!defined[s])
                 header->hideSection(s);
     }
+    fitColumns(0, m_model->rowCount() - 1, true);
+    layOutFrozenColumn();
+}
+
+void DataGrid::rowsArrived(int first, int last)
+{
+    // Rows read again replace all rows: the columns fit them afresh.
+    fitColumns(first, last, first == 0 && last == m_model->rowCount() - 1);
+}
+
+void DataGrid::fitColumns(int first, int last, bool fromScratch)
+{
+    if (!m_model)
+        return;
+    QVector<int> sections;
+    for (int section = 0; section < m_model->columnCount(); ++section)
+        sections << section;
+    fitColumns(sections, first, last, fromScratch);
+}
+
+void DataGrid::fitColumns(QVector<int> sections, int first, int last, bool fromScratch)
+{
+    if (!m_model || !m_dataset)
+        return;
+    QHeaderView *header = horizontalHeader();
+    sections.removeIf([&](int section) {
+        return header->isSectionHidden(section) || (!m_model->columnAt(section) && !m_columns.isEmpty());
+    });
+    if (sections.isEmpty())
+        return;
+    ensurePolished();
+    const QVector<int> widest = ColumnFit::widestTexts(*m_model, sections, first, last, fontMetrics());
+    bool resized = false;
+    {
+        const QSignalBlocker quiet(header);
+        for (qsizetype i = 0; i < sections.size(); ++i)
+            resized = fitColumn(sections[i], widest[i], fromScratch) || resized;
+    }
+    if (!resized)
+        return;
     updateGeometries();
     header->viewport()->update();
     viewport()->update();
+}
+
+bool DataGrid::fitColumn(int section, int widest, bool fromScratch)
+{
+    if (!fromScratch)
+        widest = std::max(widest, m_model->widestText(section));
+    m_model->setWidestText(section, widest);
+
+    QHeaderView *header = horizontalHeader();
+    const GridColumn *definition = m_model->columnAt(section);
+    const int defined = definition ? definition->width : header->defaultSectionSize();
+    const bool lockMark = !m_lockField.isEmpty() && section == m_model->firstShownColumn();
+    int wanted = std::max(defined, widest + GridDelegate::CellPadding + (lockMark ? GridDelegate::LockWidth : 0));
+    // Texts may be cut with an ellipsis; numbers, money and dates never are.
+    if (m_dataset->isOpen() && m_dataset->fieldDef(section).type == FieldType::Text)
+        wanted = std::min(wanted, std::max(defined, TextColumnLimit));
+    wanted = std::max(wanted, captionWidth(section));
+    const int now = header->sectionSize(section);
+    if (fromScratch ? wanted == now : wanted <= now)
+        return false;
+    header->resizeSection(section, wanted);
+    if (m_frozen && section == firstVisibleColumn())
+        m_frozen->setColumnWidth(section, wanted);
+    return true;
+}
+
+int DataGrid::captionWidth(int section)
+{
+    auto cached = m_captionWidths.constFind(section);
+    if (cached != m_captionWidths.constEnd())
+        return *cached;
+    const int width = horizontalHeader()->sectionSizeHint(section);
+    m_captionWidths.insert(section, width);
+    return width;
 }
 
 void DataGrid::updateTabNavigation()
@@ -206,6 +308,119 @@ int DataGrid::firstVisibleColumn() const
             return section;
     }
     return -1;
+}
+
+// --- frozen first column --------------------------------------------------------
+
+void DataGrid::setFirstColumnFrozen(bool on)
+{
+    if (on == (m_frozen != nullptr))
+        return;
+    if (!on) {
+        delete m_frozen;
+        m_frozen = nullptr;
+        setHorizontalScrollMode(ScrollPerItem);
+        return;
+    }
+    // A second view over the same model and selection lies over the left edge and
+    // shows only the first column; it scrolls up and down with the grid.
+    m_frozen = new QTableView(this);
+    m_frozen->setObjectName(QStringLiteral("frozenColumn"));
+    m_frozen->setItemDelegate(new GridDelegate(m_frozen));
+    m_frozen->setFocusProxy(this); // keys go to the grid, which marks its current cell here too
+    m_frozen->setFocusPolicy(Qt::ClickFocus);
+    m_frozen->setEditTriggers(NoEditTriggers);
+    m_frozen->setSelectionBehavior(SelectRows);
+    m_frozen->setSelectionMode(SingleSelection);
+    m_frozen->setWordWrap(false);
+    m_frozen->setFrameShape(QFrame::NoFrame);
+    m_frozen->verticalHeader()->hide();
+    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozen->horizontalHeader()->setHighlightSections(false);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollMode(verticalScrollMode());
+    viewport()->stackUnder(m_frozen);
+    setHorizontalScrollMode(ScrollPerPixel);
+
+    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(m_frozen, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { emit rowDoubleClicked(index.row()); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (m_frozen && section == firstVisibleColumn()) {
+            m_frozen->setColumnWidth(section, size);
+            placeFrozenView();
+        }
+    });
+    if (m_model) {
+        m_frozen->setModel(m_model);
+        m_frozen->setSelectionModel(selectionModel());
+        // After the frozen view's own reset, which shows every column again.
+        connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::layOutFrozenColumn);
+    }
+    layOutFrozenColumn();
+}
+
+void DataGrid::layOutFrozenColumn()
+{
+    if (!m_frozen)
+        return;
+    const int column = firstVisibleColumn();
+    if (column < 0 || !m_model || m_frozen->model() != m_model) {
+        m_frozen->hide();
+        return;
+    }
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_frozen->setColumnHidden(c, c != column);
+    m_frozen->setColumnWidth(column, columnWidth(column));
+    m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    placeFrozenView();
+    m_frozen->show();
+}
+
+void DataGrid::placeFrozenView()
+{
+    const int column = firstVisibleColumn();
+    if (!m_frozen || column < 0)
+        return;
+    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_frozen->setGeometry(frameWidth(), frameWidth(), columnWidth(column),
+                          viewport()->height() + horizontalHeader()->height());
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeFrozenView();
+}
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFrozenView();
+}
+
+void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const int frozenColumn = m_frozen ? firstVisibleColumn() : -1;
+    if (frozenColumn < 0 || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    QScrollBar *sideways = horizontalScrollBar();
+    if (index.column() == frozenColumn) {
+        // Always in sight: only the rows scroll.
+        const int kept = sideways->value();
+        QTableView::scrollTo(index, hint);
+        sideways->setValue(kept);
+        return;
+    }
+    QTableView::scrollTo(index, hint);
+    // A cell behind the frozen column scrolls out from under it.
+    const int covered = columnWidth(frozenColumn) - visualRect(index).left();
+    if (covered > 0)
+        sideways->setValue(sideways->value() - covered);
 }
 
 // --- following the dataset's row --------------------------------------------------

@@ -4,6 +4,7 @@
 #include "CellMark.h"
 #include "GridColumn.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QTableView>
 
@@ -16,12 +17,18 @@ class GridModel;
 // dataset follows the grid's; leaving a row, leaving the grid for another control
 // of its window and closing or hiding the window post the row's pending edit.
 // Cell edits begin only when the before-edit hook and the dataset allow them.
+// A column is at least as wide as its defined width, its caption and the widest
+// text of the loaded rows; text columns stop growing at TextColumnLimit and cut
+// longer texts with an ellipsis. The first shown column can be frozen at the left
+// while the others scroll.
 class DataGrid : public QTableView
 {
     Q_OBJECT
 public:
     static inline const QString DefaultEmptyText = QStringLiteral("Lütfen Kayıt Ekleyiniz");
     static inline const QString BusyText = QStringLiteral("Lütfen bekleyiniz...");
+    // Widest a text column grows to show its longest text (unless defined wider).
+    static constexpr int TextColumnLimit = 280;
 
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
@@ -46,6 +53,12 @@ public:
 
     // Cells drawn apart from their row (see CellMark); kept across datasets.
     void setCellMarker(CellMarker marker);
+
+    // Keeps the first shown column at the left while the others scroll sideways.
+    void setFirstColumnFrozen(bool on);
+    bool isFirstColumnFrozen() const { return m_frozen != nullptr; }
+    // Rows whose field holds exactly this text are shown locked (row style and lock mark).
+    void setLockedRows(const QString &field, const QString &value);
 
     void setEmptyText(const QString &text);
     QString emptyText() const { return m_emptyText; }
@@ -76,6 +89,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void updateGeometries() override;
 
 private:
     friend class BusyScope;
@@ -87,6 +103,16 @@ private:
     void discardOpenEditor();
     void followDataset();
     void applyColumnLayout();
+    // Widens the shown columns to the texts of rows first..last; from scratch, a column
+    // takes its fitted width even when that is narrower than now.
+    void fitColumns(int first, int last, bool fromScratch);
+    void fitColumns(QVector<int> sections, int first, int last, bool fromScratch);
+    // Whether the column's width changed.
+    bool fitColumn(int section, int widest, bool fromScratch);
+    int captionWidth(int section);
+    void rowsArrived(int first, int last);
+    void layOutFrozenColumn();
+    void placeFrozenView();
     void updateTabNavigation();
     int firstVisibleColumn() const;
     QModelIndex nextEditableCell(const QModelIndex &from, bool forward) const;
@@ -107,6 +133,11 @@ private:
     int m_busyCount = 0;
     bool m_followingDataset = false;
     QPointer<QWidget> m_watchedWindow;
+    QHash<int, int> m_captionWidths; // per model column
+    QTableView *m_frozen = nullptr;
+    GridDelegate *m_frozenDelegate = nullptr;
+    QString m_lockField;
+    QString m_lockValue;
 };
 
 // Shows the grid's busy text while it lives.

@@ -3,11 +3,15 @@
 #include "GridColumn.h"
 #include "GridModel.h"
 #include "KeyFilters.h"
+#include "RowStyles.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPainter>
+#include <QToolTip>
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
@@ -61,28 +65,98 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
+namespace {
+
+// A small padlock: a shackle over a solid body.
+void paintLock(QPainter *painter, const QRect &cell, const QColor &colour)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const int left = cell.left() + GridDelegate::TextMargin;
+    const int top = cell.center().y() - 5;
+    QPen pen(colour, 1.6);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawArc(QRectF(left + 1.5, top, 5, 7), 0, 180 * 16);
+    painter->drawLine(QPointF(left + 1.5, top + 3.5), QPointF(left + 1.5, top + 5));
+    painter->drawLine(QPointF(left + 6.5, top + 3.5), QPointF(left + 6.5, top + 5));
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(colour);
+    painter->drawRoundedRect(QRectF(left, top + 5, 8, 6), 1, 1);
+    painter->restore();
+}
+
+// The rectangle a cell's text is drawn in.
+QRect textArea(const QRect &cell, bool lockMark)
+{
+    return cell.adjusted(GridDelegate::TextMargin + (lockMark ? GridDelegate::LockWidth : 0), 0, -GridDelegate::TextMargin, 0);
+}
+
+// Whether the text may not fit: the column's widest text (measured when the rows were
+// loaded) is wider than the cell, or the column has not been measured.
+bool mayBeCut(const QModelIndex &index, int available)
+{
+    const int widest = index.data(GridModel::WidestTextRole).toInt();
+    return widest < 0 || widest > available;
+}
+
+} // namespace
+
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool selected = option.state & QStyle::State_Selected;
+    const bool current = option.state & QStyle::State_HasFocus;
     const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
-    if (selected)
+    QColor textColour;
+    if (current) {
+        painter->fillRect(option.rect, RowStyles::currentCell());
+        textColour = RowStyles::currentCellText();
+    } else if (selected) {
         painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
-    else
+        textColour = option.palette.color(group, QPalette::HighlightedText);
+    } else {
         painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
+        textColour = option.palette.color(group, QPalette::Text);
+    }
 
-    const QString text = index.data(Qt::DisplayRole).toString();
+    const bool lockMark = index.data(GridModel::LockMarkRole).toBool();
+    if (lockMark)
+        paintLock(painter, option.rect, textColour);
+
+    QString text = index.data(Qt::DisplayRole).toString();
     if (!text.isEmpty()) {
+        const QRect area = textArea(option.rect, lockMark);
+        if (mayBeCut(index, area.width()))
+            text = option.fontMetrics.elidedText(text, Qt::ElideRight, area.width());
         const QVariant alignment = index.data(Qt::TextAlignmentRole);
         const int flags = alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
-        const QVariant foreground = selected ? QVariant() : index.data(Qt::ForegroundRole);
-        painter->setPen(foreground.isValid() ? foreground.value<QColor>()
-                                             : option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const QVariant foreground = current || selected ? QVariant() : index.data(Qt::ForegroundRole);
+        painter->setPen(foreground.isValid() ? foreground.value<QColor>() : textColour);
         painter->setFont(option.font);
-        painter->drawText(option.rect.adjusted(3, 0, -3, 0), flags | Qt::TextSingleLine, text); // clipped to the cell
+        painter->drawText(area, flags | Qt::TextSingleLine, text);
     }
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(option.palette.color(group, QPalette::Highlight).darker(130));
-        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    if (current) {
+        QPen frame(RowStyles::currentCellText(), 2);
+        frame.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(frame);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
     }
 }
 
+bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                             const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    // A cut text shows whole in the tooltip; a text that fits needs none.
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int available = textArea(option.rect, index.data(GridModel::LockMarkRole).toBool()).width();
+    if (!text.isEmpty() && option.fontMetrics.horizontalAdvance(text) > available) {
+        QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}

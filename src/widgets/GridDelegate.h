@@ -6,11 +6,21 @@
 // Cell editors of a DataGrid: number cells take only digits and one decimal
 // comma; Enter and Tab commit the cell and ask the grid for the next one.
 // A value the dataset refuses keeps its editor open.
+// Cells are painted as plain text on the row colour; a text wider than its cell
+// ends in an ellipsis and shows whole in the cell's tooltip; the current cell is
+// filled and framed; a locked row carries a lock mark in its first shown cell.
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Space left and right of a cell's text.
+    static constexpr int TextMargin = 3;
+    // Pixels a cell needs around its text: both margins and the grid line.
+    static constexpr int CellPadding = 2 * TextMargin + 1;
+    // Room the lock mark takes before the text of its cell.
+    static constexpr int LockWidth = 11;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
@@ -18,6 +28,9 @@ public:
     // Plain text on the row colour: grids show thousands of short texts, and the
     // style's general item painting costs several times more per cell.
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
     // The editor opened last, while it lives.
     QWidget *lastEditor() const { return m_editor; }

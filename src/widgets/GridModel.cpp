@@ -47,11 +47,14 @@ void GridModel::mapColumns()
     Dataset *set = dataset();
     const int fields = set && set->isOpen() ? set->fieldCount() : 0;
     m_definitionOfColumn = QVector<int>(fields, -1);
+    m_widestText = QVector<int>(fields, -1);
+    m_lockFieldIndex = m_lockField.isEmpty() || fields == 0 ? -1 : set->fieldIndex(m_lockField);
     for (int c = 0; c < m_columns.size(); ++c) {
         const int field = set && fields > 0 ? set->fieldIndex(m_columns[c].field) : -1;
         if (field >= 0)
             m_definitionOfColumn[field] = c;
     }
+    findFirstShownColumn();
 }
 
 void GridModel::setCellMarker(CellMarker marker)
@@ -73,6 +76,47 @@ GridColumn *GridModel::columnFor(const QString &field)
         if (column.field.compare(field, Qt::CaseInsensitive) == 0)
             return &column;
     return nullptr;
+}
+
+void GridModel::setLockedRows(const QString &field, const QString &value)
+{
+    m_lockField = field;
+    m_lockValue = value;
+    const Dataset *set = dataset();
+    m_lockFieldIndex = set && set->isOpen() ? set->fieldIndex(field) : -1;
+}
+
+bool GridModel::isLocked(int row) const
+{
+    if (m_lockFieldIndex < 0)
+        return false;
+    const QVariant value = dataset()->valueAt(row, m_lockFieldIndex);
+    return value.typeId() == QMetaType::QString && value.toString() == m_lockValue;
+}
+
+void GridModel::setColumnVisible(const QString &field, bool visible)
+{
+    if (GridColumn *column = columnFor(field))
+        column->visible = visible;
+    findFirstShownColumn();
+}
+
+void GridModel::findFirstShownColumn()
+{
+    m_firstShownColumn = m_columns.isEmpty() && !m_definitionOfColumn.isEmpty() ? 0 : -1;
+    for (const GridColumn &column : m_columns) {
+        const int modelColumn = column.visible ? modelColumnOf(column.field) : -1;
+        if (modelColumn >= 0) {
+            m_firstShownColumn = modelColumn;
+            return;
+        }
+    }
+}
+
+void GridModel::setWidestText(int modelColumn, int pixels)
+{
+    if (modelColumn >= 0 && modelColumn < m_widestText.size())
+        m_widestText[modelColumn] = pixels;
 }
 
 int GridModel::modelColumnOf(const QString &field) const
@@ -105,7 +149,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             if (mark.isSet())
                 return mark.background;
         }
-        return RowStyles::forRow(index.row());
+        return isLocked(index.row()) ? RowStyles::locked() : RowStyles::forRow(index.row());
     case MaxLengthRole:
         return dataset()->fieldDef(index.column()).size;
     case Qt::ForegroundRole:
@@ -116,6 +160,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
                 return role == Qt::ForegroundRole ? QVariant(mark.foreground) : QVariant(mark.toolTip);
         }
         return {};
+    case LockMarkRole:
+        return isLocked(index.row()) && index.column() == firstShownColumn();
+    case WidestTextRole:
+        return widestText(index.column());
     case InputRole:
         return int(column ? column->input : CellInput::Text);
     case Qt::DisplayRole:

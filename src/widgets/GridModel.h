@@ -21,6 +21,10 @@ public:
     static inline const QString SecretMask = QStringLiteral("********");
     // Data role carrying the most characters a text cell's field takes (0: no limit).
     static constexpr int MaxLengthRole = Qt::UserRole + 2;
+    // True on the first shown cell of a locked row, which carries the lock mark.
+    static constexpr int LockMarkRole = Qt::UserRole + 3;
+    // Pixels of the widest text the column's loaded rows show; -1 while not measured.
+    static constexpr int WidestTextRole = Qt::UserRole + 4;
 
     explicit GridModel(Dataset *dataset, QObject *parent = nullptr);
 
@@ -31,6 +35,7 @@ public:
     // The definition shown in a model column; null for a field without one.
     const GridColumn *columnAt(int modelColumn) const;
     GridColumn *columnFor(const QString &field);
+    void setColumnVisible(const QString &field, bool visible);
     // The model column of a field; -1 when it is not shown or the dataset is closed.
     int modelColumnOf(const QString &field) const;
 
@@ -39,6 +44,16 @@ public:
 
     void setEditingEnabled(bool on) { m_editingEnabled = on; }
     bool editingEnabled() const { return m_editingEnabled; }
+
+    // Rows whose field holds exactly this text are locked: painted in the locked row
+    // style, with the lock mark in their first shown cell.
+    void setLockedRows(const QString &field, const QString &value);
+    bool isLocked(int row) const;
+    // The model column of the first shown column definition; -1 when none.
+    int firstShownColumn() const { return m_firstShownColumn; }
+
+    void setWidestText(int modelColumn, int pixels);
+    int widestText(int modelColumn) const { return m_widestText.value(modelColumn, -1); }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
@@ -50,10 +65,16 @@ public:
 
 private:
     void mapColumns();
+    void findFirstShownColumn();
 
     DatasetModel m_source;
     QVector<GridColumn> m_columns;
     QVector<int> m_definitionOfColumn; // model column -> index into m_columns, -1 without one
     bool m_editingEnabled = true;
     CellMarker m_marker;
+    QString m_lockField;
+    QString m_lockValue;
+    int m_lockFieldIndex = -1;
+    int m_firstShownColumn = -1;
+    QVector<int> m_widestText; // per model column
 };

@@ -18,6 +18,14 @@ inline QColor cxODD() { return QApplication::palette().color(QPalette::Inactive,
 // A row whose totals could not be computed.
 inline QColor warning() { return QColor(240, 170, 90); }
 
+// A locked (approved) row: a cool blue-grey apart from both alternating styles.
+inline QColor locked() { return QColor(200, 212, 232); }
+
+// The current cell: amber under dark text in a dark frame, apart from the row
+// styles and from the cyan of the selected row.
+inline QColor currentCell() { return QColor(255, 213, 79); }
+inline QColor currentCellText() { return QColor(16, 34, 46); }
+
 // Rows count from 0, so the first row is an even one.
 inline QColor forRow(int row) { return row % 2 == 0 ? cxEVEN() : cxODD(); }
 

@@ -1,4 +1,6 @@
 #include "DataGrid.h"
+#include "GridDelegate.h"
+#include "GridModel.h"
 #include "Permissions.h"
 #include "RowStyles.h"
 #include "TDM.h"
@@ -10,7 +12,9 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 // The timesheet screen: selection and loading, typing trips, and the toolbar.
@@ -25,6 +29,8 @@ private slots:
     // selection and loading
     void opensOnTheFirstFirmAndTheCurrentPeriod();
     void gridShowsTheFortyNineColumns();
+    void widestValuesFitTheirColumns();
+    void routeStaysInSightAndApprovedRowsShowLocked();
     void flagsHideButtonsOnlyWhenNo_data();
     void flagsHideButtonsOnlyWhenNo();
     void priceFlagsHideColumnsAndLabelsNotValues_data();
@@ -40,6 +46,7 @@ private slots:
     void aMonthIsTypedWithoutTheMouse();
     void dayCellRefusesLettersAndSigns();
     void labelsAreRefreshedBeforeEachEdit();
+    void sumsFollowPostedChangesAndReloads();
     void closingTheScreenPostsThePendingCell();
     void editingSwitchedOffWithoutTheFlag();
     void flagsHoldWhenTheFirstLoadFails();
@@ -163,7 +170,12 @@ void TestPuantaj::gridShowsTheFortyNineColumns()
     expectedWidths << 45 << 65 << 65 << 90 << 90 << 300 << 65 << 120 << 115 << 65 << 120 << 115 << 41 << 59 << 115
                    << 200 << 200;
     QCOMPARE(captions, expected);
-    QCOMPARE(widths, expectedWidths);
+    // The widths are minimums: a caption wider than its column widens it.
+    const QFontMetrics captionFont(header->font());
+    for (int i = 0; i < widths.size(); ++i) {
+        QVERIFY2(widths[i] >= expectedWidths[i], qPrintable(captions[i]));
+        QVERIFY2(captionFont.horizontalAdvance(captions[i]) < widths[i], qPrintable(captions[i]));
+    }
     QCOMPARE(grid->model()->headerData(grid->columnOf("G7"), Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
              int(Qt::AlignCenter));
 
@@ -180,6 +192,85 @@ void TestPuantaj::gridShowsTheFortyNineColumns()
     QCOMPARE(grid->model()->rowCount(), 0);
     QCOMPARE(grid->overlayText(), QString("Lütfen Kayıt Ekleyiniz"));
     QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 0"));
+}
+
+void TestPuantaj::widestValuesFitTheirColumns()
+{
+    // A route name longer than a text column grows to, four-digit prices, a long note.
+    const QString longRoute = "Gebze Organize Sanayi Bölgesi - Kartal Sahil Yolu";
+    m_fx->db().exec("INSERT INTO tPuantaj (FIRMA_KIMLIK, FIRMA_ADI, PROJE_KIMLIK, PROJE_ADI, GUZERGAH, DONEM_AY,"
+                    " DONEM_YIL, G1, G2, FIRMA_TUTAR, ARABACI_TUTAR, ACIKLAMA, ONAYLAYAN, EKLEYEN) VALUES"
+                    " ('1', 'Anka Tekstil', '10', 'Fabrika', '" + longRoute + "', 'Mart', '2026', 12.25, 0.0625,"
+                    " 1065.5, 98765.25, 'Sabah vardiyası', 'Muhasebe Müdürü Ayşe Yılmaz', 'Ayşe Yılmaz')");
+    m_fx->open();
+    DataGrid *grid = m_fx->grid();
+    const QFontMetrics metrics(grid->font());
+    const int longRow = m_fx->rowOf(longRoute);
+    QCOMPARE(m_fx->shown(longRow, "FIRMA_TUTAR"), QString("1.065,50 TL"));
+    QCOMPARE(m_fx->shown(longRow, "ARABACI_TOPLAMI"), QString("1.216.047,14 TL"));
+    for (const GridColumn &column : grid->columns()) {
+        const int width = grid->columnWidth(grid->columnOf(column.field));
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            if (column.field == "GUZERGAH" && row == longRow)
+                continue;
+            const QString text = m_fx->shown(row, column.field);
+            QVERIFY2(metrics.horizontalAdvance(text) + GridDelegate::CellPadding <= width,
+                     qPrintable(column.field + ": " + text));
+        }
+    }
+
+    // The route too long for its column ends in an ellipsis and shows whole in its tooltip.
+    const int routeColumn = grid->columnOf("GUZERGAH");
+    QCOMPARE(grid->columnWidth(routeColumn), DataGrid::TextColumnLimit);
+    QVERIFY(metrics.horizontalAdvance(longRoute) > DataGrid::TextColumnLimit);
+    auto *frozen = grid->findChild<QTableView *>("frozenColumn");
+    QVERIFY(frozen);
+    const QRect cell = frozen->visualRect(grid->cellIndex(longRow, "GUZERGAH"));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), frozen->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(frozen->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), longRoute);
+    QToolTip::hideText();
+}
+
+void TestPuantaj::routeStaysInSightAndApprovedRowsShowLocked()
+{
+    m_fx->open();
+    DataGrid *grid = m_fx->grid();
+    auto *frozen = grid->findChild<QTableView *>("frozenColumn");
+    QVERIFY(frozen && frozen->isVisible());
+    const int routeColumn = grid->columnOf("GUZERGAH");
+    QCOMPARE(frozen->columnWidth(routeColumn), grid->columnWidth(routeColumn));
+    QVERIFY(frozen->isColumnHidden(grid->columnOf("G1")));
+
+    // Scrolled to the far right, the route names still stand at the left edge.
+    QScrollBar *sideways = grid->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    QVERIFY(sideways->value() > 0);
+    QVERIFY(grid->visualRect(grid->cellIndex(0, "PROJE_ADI")).right() <= grid->viewport()->width());
+    QCOMPARE(frozen->visualRect(grid->cellIndex(0, "GUZERGAH")).left(), 0);
+    QCOMPARE(frozen->geometry().left(), grid->viewport()->geometry().left());
+
+    // Moving back to a day cell brings it out from under the route column.
+    selectCell(1, "G1");
+    QVERIFY(grid->visualRect(grid->cellIndex(1, "G1")).left() >= frozen->width());
+
+    // Approved rows show locked in the route column, the row style on every cell.
+    QCOMPARE(grid->cellIndex(1, "GUZERGAH").data(GridModel::LockMarkRole).toBool(), false);
+    m_fx->dialogs().answer(true);
+    m_fx->click("SpeedOnay");
+    selectCell(0, "G1");
+    for (int row = 0; row < 2; ++row) {
+        QVERIFY(grid->cellIndex(row, "GUZERGAH").data(GridModel::LockMarkRole).toBool());
+        QVERIFY(!grid->cellIndex(row, "G1").data(GridModel::LockMarkRole).toBool());
+    }
+    const QImage image = frozen->viewport()->grab().toImage();
+    const QRect cell = frozen->visualRect(grid->cellIndex(1, "GUZERGAH"));
+    QCOMPARE(image.pixelColor(cell.right() - 2, cell.top() + 2), RowStyles::locked());
+    // The lock is drawn at the start of the cell, in the text colour.
+    bool lockDrawn = false;
+    for (int x = cell.left() + 2; x < cell.left() + 12; ++x)
+        lockDrawn = lockDrawn || image.pixelColor(x, cell.center().y() + 2) != RowStyles::locked();
+    QVERIFY(lockDrawn);
 }
 
 void TestPuantaj::flagsHideButtonsOnlyWhenNo_data()
@@ -483,6 +574,30 @@ void TestPuantaj::labelsAreRefreshedBeforeEachEdit()
     pressKey(Qt::Key_Tab);
     QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 9,5"));
     QCOMPARE(m_fx->shown(1, "TOPLAM_TUR"), QString("9"));
+}
+
+void TestPuantaj::sumsFollowPostedChangesAndReloads()
+{
+    m_fx->open();
+    selectCell(m_fx->rowOf("Sabah"), "G5");
+    typeKeys("4");
+    pressKey(Qt::Key_Enter);
+    selectCell(m_fx->rowOf("Gece"), "G5"); // leaving the row posts it
+    QCOMPARE(m_fx->stored("SELECT G5 FROM tPuantaj WHERE GUZERGAH='Sabah' AND DONEM_AY='Mart' AND DONEM_YIL='2026'")
+                 .toDouble(),
+             4.0);
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 9,5"));
+    QCOMPARE(m_fx->label("LabelFIRMA"), QString("Firma: 1305 TL"));
+    QCOMPARE(m_fx->label("LabelARABACI"), QString("Arabacı: 1040 TL"));
+
+    // Adding the project's routes reloads the rows, with a change made elsewhere meanwhile.
+    m_fx->choose("ComProje", "Depo");
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 2"));
+    m_fx->db().exec("UPDATE tPuantaj SET G10=10 WHERE GUZERGAH='Gece'");
+    m_fx->click("SpeedGuzergahEkle");
+    QCOMPARE(m_fx->listed("GUZERGAH"), (QStringList{"Gece", "Gece"}));
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 12"));
+    QCOMPARE(m_fx->label("LabelFIRMA"), QString("Firma: 1080 TL"));
 }
 
 void TestPuantaj::closingTheScreenPostsThePendingCell()
