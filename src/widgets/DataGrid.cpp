@@ -67,7 +67,8 @@ void DataGrid::setDataset(Dataset *dataset)
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { rowsArrived(first, last); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
-        if (from.isValid() && to.isValid())
+        // A cell being typed keeps its editor where it is; the row is fitted once written.
+        if (from.isValid() && to.isValid() && state() != EditingState)
             fitColumns(from.row(), to.row(), false);
     });
     connect(dataset, &Dataset::currentRowChanged, this, &DataGrid::followDataset);
