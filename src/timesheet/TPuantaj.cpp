@@ -47,7 +47,7 @@ QVector<GridColumn> timesheetColumns()
     for (int day = 1; day <= 31; ++day)
         columns << GridColumn{.caption = QString::number(day), .field = QStringLiteral("G%1").arg(day), .width = 30,
                               .editable = true, .captionAlignment = Qt::AlignCenter,
-                              .input = CellInput::DecimalComma};
+                              .input = CellInput::DayTrips};
     auto column = [](const char *caption, const char *field, int width, bool editable = false,
                      const QString &format = QString()) {
         return GridColumn{.caption = QString::fromUtf8(caption), .field = QString::fromLatin1(field),

@@ -470,8 +470,9 @@ bool DataGrid::opensEditor(const QModelIndex &index, EditTrigger trigger) const
 
 bool DataGrid::startsWithAcceptedKey(const QModelIndex &index, EditTrigger trigger, const QEvent *event) const
 {
+    const int input = index.data(GridModel::InputRole).toInt();
     if (trigger != AnyKeyPressed || !event || event->type() != QEvent::KeyPress
-        || index.data(GridModel::InputRole).toInt() != int(CellInput::DecimalComma))
+        || (input != int(CellInput::DecimalComma) && input != int(CellInput::DayTrips)))
         return true;
     // A number cell starts editing only with a character it takes.
     QString text = static_cast<const QKeyEvent *>(event)->text();

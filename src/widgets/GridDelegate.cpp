@@ -18,11 +18,14 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
 {
     QWidget *editor = nullptr;
     const int input = index.data(GridModel::InputRole).toInt();
-    if (input == int(CellInput::DecimalComma) || input == int(CellInput::Secret)) {
+    if (input == int(CellInput::DecimalComma) || input == int(CellInput::DayTrips)
+        || input == int(CellInput::Secret)) {
         auto *line = new QLineEdit(parent);
         line->setFrame(false);
         if (input == int(CellInput::Secret))
             line->setEchoMode(QLineEdit::Password);
+        else if (input == int(CellInput::DayTrips))
+            line->setValidator(DecimalCommaValidator::forDayTrips(line));
         else
             line->setValidator(new DecimalCommaValidator(line));
         editor = line;

@@ -49,7 +49,10 @@ QValidator::State DecimalCommaValidator::validate(QString &input, int &) const
         else
             ++(commas == 0 ? whole : decimals);
     }
-    return commas <= 1 && whole <= MaxWholeDigits && decimals <= MaxDecimals ? Acceptable : Invalid;
+    if (commas > 1 || (m_maxWholeDigits != Unlimited && whole > m_maxWholeDigits)
+        || (m_maxDecimals != Unlimited && decimals > m_maxDecimals))
+        return Invalid;
+    return Acceptable;
 }
 
 void MappingValidator::digitsOnly(QLineEdit *edit)

@@ -19,17 +19,29 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-// Number cells (trips of a day): digits and at most one decimal comma, no more
-// than a day can hold: three whole digits and two decimals (999,99).
+// Number cells: digits and at most one decimal comma; optionally no more whole digits
+// and decimals than given (a day's trips: at most 999,99).
 class DecimalCommaValidator : public QValidator
 {
     Q_OBJECT
 public:
-    static constexpr int MaxWholeDigits = 3;
-    static constexpr int MaxDecimals = 2;
+    static constexpr int Unlimited = -1;
+    static constexpr int DayWholeDigits = 3;
+    static constexpr int DayDecimals = 2;
 
-    using QValidator::QValidator;
+    explicit DecimalCommaValidator(QObject *parent = nullptr, int maxWholeDigits = Unlimited,
+                                   int maxDecimals = Unlimited)
+        : QValidator(parent), m_maxWholeDigits(maxWholeDigits), m_maxDecimals(maxDecimals) {}
+    // The validator of a day cell of the timesheet.
+    static DecimalCommaValidator *forDayTrips(QObject *parent = nullptr)
+    {
+        return new DecimalCommaValidator(parent, DayWholeDigits, DayDecimals);
+    }
     State validate(QString &input, int &pos) const override;
+
+private:
+    int m_maxWholeDigits;
+    int m_maxDecimals;
 };
 
 // Edit boxes that keep only some characters of what is typed or pasted, or change

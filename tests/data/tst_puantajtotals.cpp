@@ -84,18 +84,21 @@ void PuantajTotalsTest::cellOutsideTheCurrencyRangeKeepsThePartialSum()
 {
     m_db->exec(QStringLiteral("INSERT INTO tPuantaj (G1, G2, G3, FIRMA_TUTAR) VALUES (2, 1e300, 5, 10)"));
     Dataset &puantaj = *m_db->dm().PuantajDB;
-    try {
-        puantaj.open();
-        QFAIL("the out-of-range cell was accepted");
-    } catch (const ConversionError &) {
-    }
-    // While editing, the error reaches the caller and the totals hold the cells before it.
+    // Read, the row loads with empty totals and the error on it; the list is not lost.
+    puantaj.open();
+    QCOMPARE(puantaj.rowCount(), 1);
+    QVERIFY(puantaj.isNull(QStringLiteral("TOPLAM_TUR")));
+    QVERIFY(!puantaj.calculationError(0).isEmpty());
+    puantaj.close();
+    // While editing, the error reaches the caller and the value is not kept: the cell and
+    // the totals stay as they were without it.
     m_db->exec(QStringLiteral("UPDATE tPuantaj SET G2 = NULL"));
     puantaj.open();
     puantaj.edit();
     QVERIFY_THROWS_EXCEPTION(ConversionError, puantaj.setDouble(QStringLiteral("G2"), 1e300));
-    QCOMPARE(puantaj.asDouble(QStringLiteral("TOPLAM_TUR")), 2.0);
-    QCOMPARE(puantaj.asDouble(QStringLiteral("FIRMA_TOPLAMI")), 20.0);
+    QVERIFY(puantaj.isNull(QStringLiteral("G2")));
+    QCOMPARE(puantaj.asDouble(QStringLiteral("TOPLAM_TUR")), 7.0);
+    QCOMPARE(puantaj.asDouble(QStringLiteral("FIRMA_TOPLAMI")), 70.0);
 }
 
 void PuantajTotalsTest::approvedRowRefusesEditSilently_data()
