@@ -12,6 +12,7 @@
 #include "TFirmaProjeKayit.h"
 #include "THakkinda.h"
 #include "TKullaniciHesaplari.h"
+#include "TNakitGirisCikis.h"
 #include "TPuantaj.h"
 #include "TurkishFormat.h"
 #include "VehicleDocuments.h"
@@ -27,14 +28,13 @@
 
 QVector<TAnasayfa::Launcher> TAnasayfa::launchers()
 {
-    // The voucher screen is added here once it is part of the program; until then its
-    // button stays disabled.
     return {
         {QStringLiteral("spd_Puantaj"), QStringLiteral("Puantaj"), QStringLiteral("Puantaj"),
          QStringLiteral("puantaj"), QStringLiteral("KPuantajListe"), false, true,
          [](QWidget *opener) { openModal<TPuantaj>(opener); }},
         {QStringLiteral("spd_FisKayit"), QStringLiteral("Fiş Kayıt"), QStringLiteral("Araç Gider Fişi Kayıt"),
-         QStringLiteral("fis_kayit"), QStringLiteral("KNakitGirisCikisListe"), true, true, {}},
+         QStringLiteral("fis_kayit"), QStringLiteral("KNakitGirisCikisListe"), true, true,
+         [](QWidget *opener) { openModal<TNakitGirisCikis>(opener); }},
         {QStringLiteral("spd_Araclar"), QStringLiteral("Araçlar"), QStringLiteral("Araç Kayıtları"),
          QStringLiteral("araclar"), QStringLiteral("KAracListesi"), true, true,
          [](QWidget *opener) { openModal<TAracKayit>(opener); }},

@@ -17,15 +17,13 @@ QString monthName(int month)
     return (month >= 1 && month <= 12) ? monthNames().at(month - 1) : QString();
 }
 
-const QStringList &years()
+QStringList years(const QDate &today)
 {
-    static const QStringList list = [] {
-        QStringList result;
-        for (int year = 2020; year <= 2030; ++year)
-            result << QString::number(year);
-        return result;
-    }();
-    return list;
+    const int last = qMax(2030, today.year() + 1);
+    QStringList result;
+    for (int year = 2020; year <= last; ++year)
+        result << QString::number(year);
+    return result;
 }
 
 QString yearText(const QDate &date)

@@ -8,7 +8,9 @@ namespace Period {
 
 const QStringList &monthNames();   // "Ocak" ... "Aralık"
 QString monthName(int month);       // 1..12; empty outside
-const QStringList &years();        // "2020" ... "2030"
+// "2020" up to the later of "2030" and the year after `today`, so a period can
+// always be booked to this year and the next.
+QStringList years(const QDate &today);
 QString yearText(const QDate &date);
 
 } // namespace Period

@@ -163,7 +163,7 @@ void TPuantaj::buildControls()
     ComPlaka->setInsertPolicy(QComboBox::NoInsert);
     ComPlaka->hide();
     ComYil = addSelector(QStringLiteral("ComYil"), 80);
-    ComYil->addItems(Period::years());
+    ComYil->addItems(Period::years(Today::date()));
     ComAy = addSelector(QStringLiteral("ComAy"), 110);
     ComAy->addItems(Period::monthNames());
     selectors->addStretch();

@@ -237,6 +237,8 @@ void MainWindowTest::gatedButtonsOpenTheirScreens_data()
     QTest::newRow("Puantaj") << "spd_Puantaj" << "KPuantajListe" << "TPuantaj" << "Puantaj";
     QTest::newRow("Araçlar") << "spd_Araclar" << "KAracListesi" << "TAracKayit" << "Araç Kayıt";
     QTest::newRow("Firmalar") << "spd_Firmalar" << "KFirmaListesi" << "TFirmaProjeKayit" << "FirmaProjeKayit";
+    QTest::newRow("Fiş Kayıt") << "spd_FisKayit" << "KNakitGirisCikisListe" << "TNakitGirisCikis"
+                               << "Nakit Giriş Çıkış";
 }
 
 void MainWindowTest::gatedButtonsOpenTheirScreens()

@@ -38,6 +38,7 @@ private slots:
     void userWithoutFirmsSeesEveryFirmOfThePeriod();
     void vanishedFirmAddsAnEmptyItem();
     void yearOutsideTheListSelectsNoYear();
+    void yearListReachesNextYear();
     void selectorsNarrowTheRowsWithOneReloadEach();
     void literalTextIsMatchedAndStoredLiterally();
     void listsFollowTheTurkishAlphabet();
@@ -371,6 +372,16 @@ void TestPuantaj::yearOutsideTheListSelectsNoYear()
     years.sort();
     QCOMPARE(years, (QStringList{"2025", "2026", "2026"}));
     QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 12,5"));
+}
+
+void TestPuantaj::yearListReachesNextYear()
+{
+    Today::fix(QDate(2031, 1, 10));
+    m_fx->open();
+    const QStringList years = m_fx->items("ComYil");
+    QCOMPARE(years.first(), QString("2020"));
+    QCOMPARE(years.last(), QString("2032"));
+    QCOMPARE(m_fx->combo("ComYil")->currentText(), QString("2031"));
 }
 
 void TestPuantaj::selectorsNarrowTheRowsWithOneReloadEach()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+class Dataset;
+
+// The data module's voucher dataset NakitGirisCikisDB as the voucher screens
+// read and print it.
+namespace VoucherDataset {
+
+using RowFilter = std::function<bool(const Dataset &, int rawRow)>;
+
+// Re-reads the vouchers dated from the first day (at 00:00) to the end of the last
+// day, both included, keeping only the rows `keep` accepts when it is given.
+void open(const QDate &first, const QDate &last, const RowFilter &keep = {});
+
+// Previews the vouchers the dataset holds through a template of Formlar/.
+void preview(const QString &templateFile);
+
+} // namespace VoucherDataset

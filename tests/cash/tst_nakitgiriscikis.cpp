@@ -1,0 +1,235 @@
+#include "CashFixture.h"
+#include "DataGrid.h"
+#include "TDM.h"
+#include "TNakitGirisCikisEkle.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+// The voucher list: its range and plate filter, and adding, printing and deleting.
+class TestNakitGirisCikis : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_fx = std::make_unique<CashFixture>(); }
+    void cleanup() { m_fx.reset(); }
+
+    void opensOnTodaysVouchers();
+    void rangeIncludesBothDaysWholly();
+    void startAfterEndListsNothing();
+    void plateFilterIsLiteralAndIgnoresTurkishCase_data();
+    void plateFilterIsLiteralAndIgnoresTurkishCase();
+    void plateFilterNeverWidensTheRange();
+    void listShowsTheRangeAgainAfterTheEntryCloses();
+    void deleteAsksAndRemovesTheFocusedVoucher();
+    void deleteAnsweredNoOrOnAnEmptyList();
+    void operationsWithoutTheirFlagAreRefused_data();
+    void operationsWithoutTheirFlagAreRefused();
+    void printDoesNothingOnAnEmptyList();
+
+private:
+    static QStringList sorted(QStringList list)
+    {
+        list.sort();
+        return list;
+    }
+    std::unique_ptr<CashFixture> m_fx;
+};
+
+void TestNakitGirisCikis::opensOnTodaysVouchers()
+{
+    TNakitGirisCikis *screen = m_fx->open();
+    QCOMPARE(screen->windowTitle(), QString("Nakit Giriş Çıkış"));
+    QCOMPARE(m_fx->find<QDateEdit>("DateBaslangic")->date(), CashFixture::Today);
+    QCOMPARE(m_fx->find<QDateEdit>("DateBitis")->date(), CashFixture::Today);
+    QCOMPARE(m_fx->find<QLineEdit>("EditPalaka")->text(), QString());
+
+    DataGrid *grid = m_fx->grid();
+    const QHeaderView *header = grid->horizontalHeader();
+    QStringList captions;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        if (!header->isSectionHidden(section))
+            captions << grid->model()->headerData(section, Qt::Horizontal).toString();
+    }
+    QCOMPARE(captions, (QStringList{"Plaka", "Fiş Türü", "Tutar", "Ödeme Türü", "Fiş Tarihi", "Açıklama", "Ay", "Yıl"}));
+    QVERIFY(!grid->editingEnabled());
+
+    // Today's vouchers, the one at the last second of the day included, with money in its format.
+    QCOMPARE(sorted(m_fx->listed("TUTAR")), (QStringList{"1.000,00 TL", "150,50 TL", "75,00 TL"}));
+    QCOMPARE(sorted(m_fx->listed("FIS_TARIHI")),
+             (QStringList{"15.03.2026", "15.03.2026 12:00:00", "15.03.2026 23:59:59"}));
+
+    QStringList buttons;
+    for (const char *name : {"SpeedEkle", "SpeedYazdir", "SpeedSil", "SpeedKapat"}) {
+        auto *button = m_fx->find<QToolButton>(name);
+        buttons << button->text();
+        QVERIFY(button->isVisible());
+    }
+    QCOMPARE(buttons, (QStringList{"Ekle", "Yazdır", "Sil", "Kapat"}));
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+
+    m_fx->click("SpeedKapat");
+    QVERIFY(!screen->isVisible());
+}
+
+void TestNakitGirisCikis::rangeIncludesBothDaysWholly()
+{
+    m_fx->open();
+    m_fx->setDate("DateBaslangic", QDate(2026, 3, 14));
+    QCOMPARE(m_fx->listed("PLAKA").size(), 4);
+    m_fx->setDate("DateBitis", QDate(2026, 3, 16));
+    QCOMPARE(m_fx->listed("PLAKA").size(), CashFixture::SeededVouchers);
+    m_fx->setDate("DateBaslangic", QDate(2026, 3, 16));
+    QCOMPARE(m_fx->listed("PLAKA"), QStringList{"34İK001"});
+}
+
+void TestNakitGirisCikis::startAfterEndListsNothing()
+{
+    m_fx->open();
+    m_fx->setDate("DateBaslangic", QDate(2026, 3, 16));
+    m_fx->setDate("DateBitis", QDate(2026, 3, 14));
+    QVERIFY(m_fx->listed("PLAKA").isEmpty());
+    QCOMPARE(m_fx->grid()->overlayText(), QString("Lütfen Kayıt Ekleyiniz"));
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
+void TestNakitGirisCikis::plateFilterIsLiteralAndIgnoresTurkishCase_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("plates");
+    QTest::newRow("part of a plate") << "abc" << QStringList{"34ABC12", "34ABC12"};
+    QTest::newRow("dotted i is İ") << "ik0" << QStringList{"34İK001"};
+    QTest::newRow("percent is a character") << "%" << QStringList{"34%_'X"};
+    QTest::newRow("underscore is a character") << "4_" << QStringList();
+    QTest::newRow("quote") << "_'x" << QStringList{"34%_'X"};
+    QTest::newRow("matches nothing") << "ZZ" << QStringList();
+}
+
+void TestNakitGirisCikis::plateFilterIsLiteralAndIgnoresTurkishCase()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, plates);
+    m_fx->open();
+    m_fx->setDate("DateBitis", QDate(2026, 3, 16));
+    m_fx->typePlate(typed);
+    QCOMPARE(sorted(m_fx->listed("PLAKA")), plates);
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+    // Emptying the box lists the whole range again.
+    m_fx->typePlate(QString());
+    QCOMPARE(m_fx->listed("PLAKA").size(), 4);
+}
+
+void TestNakitGirisCikis::plateFilterNeverWidensTheRange()
+{
+    m_fx->open();
+    m_fx->typePlate("06XYZ"); // its voucher is dated the 14th
+    QVERIFY(m_fx->listed("PLAKA").isEmpty());
+    m_fx->setDate("DateBaslangic", QDate(2026, 3, 14));
+    QCOMPARE(m_fx->listed("PLAKA"), QStringList{"06XYZ99"});
+    QCOMPARE(m_fx->listed("TUTAR"), QStringList{"250,00 TL"});
+}
+
+void TestNakitGirisCikis::listShowsTheRangeAgainAfterTheEntryCloses()
+{
+    m_fx->open();
+    m_fx->typePlate("34");
+    QCOMPARE(m_fx->listed("PLAKA").size(), 3);
+
+    // Saved: the list shows its range and plate filter again, the new voucher among them.
+    m_fx->addVoucher([](TNakitGirisCikisEkle *entry) {
+        entry->findChild<QComboBox *>("ComFisTuru")->setCurrentIndex(0);
+        QTest::keyClicks(entry->findChild<QComboBox *>("ComPlaka")->lineEdit(), "34ABC12");
+        QTest::keyClicks(entry->findChild<QLineEdit *>("EditTutar"), "20");
+        QTest::mouseClick(entry->findChild<QToolButton *>("SpeedButton4"), Qt::LeftButton);
+    });
+    QCOMPARE(m_fx->count(), CashFixture::SeededVouchers + 1);
+    QCOMPARE(sorted(m_fx->listed("TUTAR")), (QStringList{"1.000,00 TL", "150,50 TL", "20,00 TL", "75,00 TL"}));
+
+    // Closed without saving: the same.
+    m_fx->addVoucher([](TNakitGirisCikisEkle *entry) {
+        QTest::mouseClick(entry->findChild<QToolButton *>("SpeedButton3"), Qt::LeftButton);
+    });
+    QCOMPARE(m_fx->listed("PLAKA").size(), 4);
+    QCOMPARE(m_fx->count(), CashFixture::SeededVouchers + 1);
+    QCOMPARE(m_fx->dialogs().screens(), (QStringList{"TNakitGirisCikisEkle", "TNakitGirisCikisEkle"}));
+}
+
+void TestNakitGirisCikis::deleteAsksAndRemovesTheFocusedVoucher()
+{
+    m_fx->open();
+    m_fx->typePlate("06");
+    m_fx->setDate("DateBaslangic", QDate(2026, 3, 14));
+    QCOMPARE(m_fx->listed("PLAKA"), QStringList{"06XYZ99"});
+    m_fx->dialogs().answer(true);
+    m_fx->click("SpeedSil");
+
+    const auto &asked = m_fx->dialogs().shown().at(0);
+    QCOMPARE(asked.kind, ScriptedDialogs::Kind::Question);
+    QCOMPARE(asked.caption, QString("UYARI!"));
+    QCOMPARE(asked.text, QString("Seçili Kaydı Silmek İstediğinizden Eminmisiniz !\nOnaylıyormusunuz?"));
+    QCOMPARE(asked.icon, Dialogs::Icon::Information);
+    QCOMPARE(m_fx->count("PLAKA='06XYZ99'"), 0);
+    QCOMPARE(m_fx->count(), CashFixture::SeededVouchers - 1);
+    QVERIFY(m_fx->listed("PLAKA").isEmpty());
+}
+
+void TestNakitGirisCikis::deleteAnsweredNoOrOnAnEmptyList()
+{
+    m_fx->open();
+    m_fx->dialogs().answer(false);
+    m_fx->click("SpeedSil");
+    QCOMPARE(m_fx->listed("PLAKA").size(), 3);
+
+    m_fx->typePlate("ZZ");
+    m_fx->dialogs().answer(true);
+    m_fx->click("SpeedSil");
+    QCOMPARE(m_fx->dialogs().questions().size(), 2);
+    QVERIFY(m_fx->dialogs().errors().isEmpty());
+    QCOMPARE(m_fx->count(), CashFixture::SeededVouchers);
+}
+
+void TestNakitGirisCikis::operationsWithoutTheirFlagAreRefused_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("value");
+    for (const QString &value : {QStringLiteral("Hayır"), QString(), QStringLiteral("evet")}) {
+        const QByteArray tag = " (" + (value.isEmpty() ? QByteArray("empty") : value.toUtf8()) + ")";
+        QTest::newRow("Ekle" + tag) << "SpeedEkle" << "KNakitGirisCikisEkle" << value;
+        QTest::newRow("Yazdır" + tag) << "SpeedYazdir" << "KNakitGirisCikisYazdir" << value;
+        QTest::newRow("Sil" + tag) << "SpeedSil" << "KNakitGirisCikisSil" << value;
+    }
+}
+
+void TestNakitGirisCikis::operationsWithoutTheirFlagAreRefused()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, flag);
+    QFETCH(QString, value);
+    m_fx->db().dm().setFlag(flag, value);
+    m_fx->open();
+    m_fx->click(button);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Bu işlem için yetkiniz yoktur."});
+    QCOMPARE(m_fx->dialogs().shown().size(), 1);
+    QVERIFY(m_fx->dialogs().screens().isEmpty());
+    QCOMPARE(m_fx->count(), CashFixture::SeededVouchers);
+    QCOMPARE(m_fx->listed("PLAKA").size(), 3);
+}
+
+void TestNakitGirisCikis::printDoesNothingOnAnEmptyList()
+{
+    m_fx->open();
+    m_fx->typePlate("ZZ");
+    m_fx->click("SpeedYazdir");
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+    QVERIFY(m_fx->dialogs().screens().isEmpty());
+}
+
+QTEST_MAIN(TestNakitGirisCikis)
+#include "tst_nakitgiriscikis.moc"
