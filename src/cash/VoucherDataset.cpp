@@ -1,7 +1,7 @@
 #include "VoucherDataset.h"
 
 #include "Dataset.h"
-#include "Dialogs.h"
+#include "Report.h"
 #include "TDM.h"
 #include "TurkishFormat.h"
 
@@ -26,7 +26,14 @@ void open(const QDate &first, const QDate &last, const RowFilter &keep)
 
 void preview(const QString &templateFile)
 {
-    Dialogs::instance().message(QStringLiteral("Yazdırma bu sürümde kullanılamıyor: %1").arg(templateFile));
+    Report &report = frxRAPOR();
+    report.loadFromFile(findTemplate(templateFile));
+    report.clearDatasets();
+    // Both report names of the voucher templates read the voucher dataset (the owner
+    // statement binds its own voucher query under the first one when it prints).
+    report.setDataset(QStringLiteral("frxNakitGirisCikisDB"), DM->NakitGirisCikisDB);
+    report.setDataset(QStringLiteral("frxfrxNakitGirisCikisRapor"), DM->NakitGirisCikisDB);
+    report.showPreview();
 }
 
 } // namespace VoucherDataset

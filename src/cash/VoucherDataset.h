@@ -17,7 +17,8 @@ using RowFilter = std::function<bool(const Dataset &, int rawRow)>;
 // day, both included, keeping only the rows `keep` accepts when it is given.
 void open(const QDate &first, const QDate &last, const RowFilter &keep = {});
 
-// Previews the vouchers the dataset holds through a template of Formlar/.
+// Previews the vouchers the dataset holds (its filter applied) through a template
+// of Formlar/; a template that cannot be read ends it with a ReportError.
 void preview(const QString &templateFile);
 
 } // namespace VoucherDataset

@@ -157,7 +157,7 @@ void TestNakitGirisCikis::listShowsTheRangeAgainAfterTheEntryCloses()
     });
     QCOMPARE(m_fx->listed("PLAKA").size(), 4);
     QCOMPARE(m_fx->count(), CashFixture::SeededVouchers + 1);
-    QCOMPARE(m_fx->dialogs().screens(), (QStringList{"TNakitGirisCikisEkle", "TNakitGirisCikisEkle"}));
+    QCOMPARE(m_fx->dialogs().screens(), (QStringList{"TNakitGirisCikisEkle", "RaporOnizleme", "TNakitGirisCikisEkle"}));
 }
 
 void TestNakitGirisCikis::deleteAsksAndRemovesTheFocusedVoucher()
