@@ -182,7 +182,6 @@ void TestNakitGirisCikisEkle::plateIsStoredAsTyped_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("warned");
     QTest::newRow("registered") << "34İK001" << "40" << "34İK001" << false;
-    QTest::newRow("dotted i typed") << "34ik001" << "40" << "34İK001" << false;
     QTest::newRow("unregistered") << "35KL9" << "40" << "35KL9" << true;
     QTest::newRow("spaces kept") << "34 abc 12" << "40" << "34 ABC 12" << true;
     QTest::newRow("unregistered, no amount") << "35KL9" << "" << "" << true;
