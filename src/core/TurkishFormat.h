@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 // Number, money and date texts in Turkish conventions, whatever the machine's locale.
 namespace TurkishFormat {
@@ -17,6 +18,9 @@ QString withFormat(double value, const QString &displayFormat);
 // Reads a number typed with the decimal comma. Throws ConversionError
 // "'<text>' is not a valid floating point value" when the text is not a number.
 double parseNumber(const QString &text);
+
+// True for the integer and floating point values the number formats apply to.
+bool isNumber(const QVariant &value);
 
 QString shortDate(const QDate &date);            // 31.12.2026
 QString longTime(const QTime &time);             // 23:59:58

@@ -33,21 +33,6 @@ QString grouped(Currency value, int decimals)
     return text;
 }
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString numberText(double value, const QString &format)
 {
     if (format == QLatin1String("money"))
@@ -76,7 +61,7 @@ QString text(const QVariant &value, const QString &format)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    if (isNumber(value))
+    if (TurkishFormat::isNumber(value))
         return numberText(value.toDouble(), format);
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime dateTime = value.toDateTime();

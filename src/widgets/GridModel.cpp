@@ -6,25 +6,6 @@
 #include "RowStyles.h"
 #include "TurkishFormat.h"
 
-namespace {
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 GridModel::GridModel(Dataset *dataset, QObject *parent)
     : QIdentityProxyModel(parent), m_source(dataset)
 {
@@ -169,7 +150,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (column && !column->displayFormat.isEmpty()) {
             const QVariant raw = QIdentityProxyModel::data(index, Qt::UserRole);
-            if (!raw.isNull() && isNumber(raw))
+            if (!raw.isNull() && TurkishFormat::isNumber(raw))
                 return TurkishFormat::withFormat(raw.toDouble(), column->displayFormat);
             if (column->displayFormat == GridColumn::ShortDate && raw.typeId() == QMetaType::QDateTime)
                 return TurkishFormat::shortDate(raw.toDateTime().date());
