@@ -123,6 +123,7 @@ ReportPreview::ReportPreview(const PreparedReport &report, QWidget *parent) : QD
     m_view = new PageView(m_scroll);
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
+    m_scroll->installEventFilter(this);
 
     resize(1100, 760);
     updateView();
@@ -161,7 +162,8 @@ double ReportPreview::scale() const
     if (m_report.pages.isEmpty())
         return screenPerMm;
     const QSizeF page = m_report.pages[m_page].size;
-    const QSize room = m_scroll->viewport()->size() - QSize(24 + m_scroll->verticalScrollBar()->sizeHint().width(), 24);
+    // The room without scroll bars, so a fitted page does not change size when they appear.
+    const QSize room = m_scroll->maximumViewportSize() - QSize(24 + m_scroll->verticalScrollBar()->sizeHint().width(), 24);
     if (m_zoom == ZoomFitWidth)
         return qMax(0.5, room.width() / page.width());
     if (m_zoom == ZoomFitPage)
@@ -180,11 +182,12 @@ void ReportPreview::updateView()
     m_view->show(count ? &m_report.pages[m_page] : nullptr, scale());
 }
 
-void ReportPreview::resizeEvent(QResizeEvent *event)
+// The fitted zooms follow the page area, which the layout resizes after the window.
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    if (m_zoom < 0)
+    if (watched == m_scroll && event->type() == QEvent::Resize && m_zoom < 0)
         updateView();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent *event)

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -288,6 +289,14 @@ void TestReportEngine::previewNavigatesAndZooms()
     report.setTitle(QStringLiteral("Puantaj Raporu - Anka Tekstil - Mart / 2026"));
     ReportPreview preview(report.prepare());
     preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    // Fitted to the width of the page area it was laid out in, and again after a resize.
+    auto *pageArea = preview.findChild<QScrollArea *>(QStringLiteral("SayfaAlani"));
+    auto *page = preview.findChild<QWidget *>(QStringLiteral("SayfaGorunumu"));
+    QVERIFY(page->width() > pageArea->viewport()->width() - 60);
+    QVERIFY(page->width() <= pageArea->viewport()->width());
+    preview.resize(preview.width() + 300, preview.height());
+    QTRY_VERIFY(page->width() > pageArea->viewport()->width() - 60);
     auto *label = preview.findChild<QLabel *>(QStringLiteral("LabelSayfa"));
     QCOMPARE(label->text(), QStringLiteral("Sayfa 1 / 3"));
     QTest::keyClick(&preview, Qt::Key_PageDown);
