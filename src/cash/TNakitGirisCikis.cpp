@@ -91,7 +91,8 @@ TNakitGirisCikis::TNakitGirisCikis(QWidget *parent) : QDialog(parent)
     connect(EditPalaka, &QLineEdit::textChanged, this, query);
     connect(DateBaslangic, &QDateEdit::dateChanged, this, query);
     connect(DateBitis, &QDateEdit::dateChanged, this, query);
-    resize(1000, 600);
+    // Wide enough for every column and a vertical scroll bar.
+    resize(1040, 600);
 }
 
 QToolButton *TNakitGirisCikis::addSpeedButton(const QString &name, const QString &caption,
