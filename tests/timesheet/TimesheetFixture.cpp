@@ -1,21 +1,13 @@
 #include "TimesheetFixture.h"
 
-#include "ActiveWindow.h"
 #include "DataGrid.h"
-#include "Permissions.h"
 #include "TDM.h"
-#include "Today.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QToolButton>
 
-TimesheetFixture::TimesheetFixture()
+TimesheetFixture::TimesheetFixture() : ScreenFixture(QStringLiteral("cxGridDBTableView1"), QStringLiteral("tPuantaj"))
 {
-    m_db = std::make_unique<TestDatabase>();
-    m_dialogs = &ScriptedDialogs::install();
-    Today::fix(Today);
-
     const QStringList rows = {
         "INSERT INTO FIRMALAR (KIMLIK, FIRMA_ADI) VALUES (1, 'Anka Tekstil'), (2, 'Bora Gıda'), (3, 'Ceylan Lojistik')",
         "INSERT INTO KullaniciFirmalar (KullaniciNo, FirmaNo) VALUES (7, 2), (7, 1), (8, 3)",
@@ -37,44 +29,19 @@ TimesheetFixture::TimesheetFixture()
         " ('1', 'Anka Tekstil', '10', 'Fabrika', '100', 'Sabah', '34ABC12', 'Kemal Usta', 'Mart', '2025', 7, NULL, NULL, 150, 120)",
     };
     for (const QString &sql : rows)
-        m_db->exec(sql);
+        db().exec(sql);
 
-    TDM &dm = m_db->dm();
-    dm.KKullanci = QStringLiteral("ayse");
-    dm.KGorunenAd = UserName;
-    dm.KKunllaniciNo = QStringLiteral("7");
-    for (const QString &flag : Permissions::flagNames())
-        dm.setFlag(flag, Permissions::Yes);
-
-    QObject::connect(dm.PuantajDB, &Dataset::stateChanged, [this](Dataset::State state) {
+    QObject::connect(db().dm().PuantajDB, &Dataset::stateChanged, [this](Dataset::State state) {
         if (state == Dataset::State::Inactive)
             ++m_reloads;
     });
 }
 
-TimesheetFixture::~TimesheetFixture()
-{
-    delete m_screen;
-    Today::fix(QDate());
-}
-
 TPuantaj *TimesheetFixture::open()
 {
-    m_screen = new TPuantaj();
-    m_screen->show();
-    activate(m_screen);
+    TPuantaj *screen = showScreen<TPuantaj>();
     m_reloads = 0;
-    return m_screen;
-}
-
-bool TimesheetFixture::activate(QWidget *window)
-{
-    return makeActive(window);
-}
-
-DataGrid *TimesheetFixture::grid() const
-{
-    return find<DataGrid>(QStringLiteral("cxGridDBTableView1"));
+    return screen;
 }
 
 QString TimesheetFixture::label(const QString &name) const
@@ -104,32 +71,10 @@ void TimesheetFixture::choose(const QString &comboName, const QString &text)
     QTRY_VERIFY(!list->isVisible());
     // The offscreen platform may leave its window focus on the closed list; a real
     // window system hands it back to the screen.
-    activate(m_screen);
+    activate(screen());
     QCOMPARE(box->currentText(), text);
     // The screen handles a choice once the click that made it is done.
     QCoreApplication::processEvents();
-}
-
-void TimesheetFixture::click(const QString &buttonName)
-{
-    auto *button = find<QToolButton>(buttonName);
-    QVERIFY(button);
-    QVERIFY2(button->isVisible(), qPrintable(buttonName + " is hidden"));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-QStringList TimesheetFixture::listed(const QString &field) const
-{
-    QStringList result;
-    DataGrid *view = grid();
-    for (int row = 0; row < view->model()->rowCount(); ++row)
-        result << shown(row, field);
-    return result;
-}
-
-QString TimesheetFixture::shown(int row, const QString &field) const
-{
-    return grid()->cellIndex(row, field).data().toString();
 }
 
 int TimesheetFixture::rowOf(const QString &route) const
@@ -140,28 +85,22 @@ int TimesheetFixture::rowOf(const QString &route) const
     return row;
 }
 
-int TimesheetFixture::count(const QString &where)
-{
-    return stored(QStringLiteral("SELECT COUNT(*) FROM tPuantaj") + (where.isEmpty() ? QString() : " WHERE " + where))
-        .toInt();
-}
-
 QString TimesheetFixture::storedDate(const QString &sql)
 {
-    return m_db->dateText(sql);
+    return db().dateText(sql);
 }
 
 void TimesheetFixture::refuseWrites(const QString &operation, const QString &route)
 {
     const QString row = operation == QLatin1String("UPDATE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
     if (TestDatabase::isPostgres()) {
-        m_db->exec("CREATE FUNCTION refuse_write() RETURNS trigger LANGUAGE plpgsql AS "
+        db().exec("CREATE FUNCTION refuse_write() RETURNS trigger LANGUAGE plpgsql AS "
                    "$$ BEGIN RAISE EXCEPTION 'satır kilitli'; END $$");
-        m_db->exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE %1 ON tPuantaj FOR EACH ROW WHEN (%2.GUZERGAH = '%3') "
+        db().exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE %1 ON tPuantaj FOR EACH ROW WHEN (%2.GUZERGAH = '%3') "
                                   "EXECUTE FUNCTION refuse_write()")
                        .arg(operation, row, route));
     } else {
-        m_db->exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE %1 ON tPuantaj WHEN %2.GUZERGAH = '%3' "
+        db().exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE %1 ON tPuantaj WHEN %2.GUZERGAH = '%3' "
                                   "BEGIN SELECT RAISE(ABORT, 'satır kilitli'); END")
                        .arg(operation, row, route));
     }
