@@ -1,10 +1,12 @@
 #include "CashFixture.h"
 #include "DataGrid.h"
+#include "Report.h"
 #include "TDM.h"
 #include "TNakitGirisCikisEkle.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QToolButton>
@@ -30,6 +32,8 @@ private slots:
     void deleteAnsweredNoOrOnAnEmptyList();
     void operationsWithoutTheirFlagAreRefused_data();
     void operationsWithoutTheirFlagAreRefused();
+    void printPreviewsTheListedVouchers_data();
+    void printPreviewsTheListedVouchers();
     void printDoesNothingOnAnEmptyList();
 
 private:
@@ -220,6 +224,65 @@ void TestNakitGirisCikis::operationsWithoutTheirFlagAreRefused()
     QVERIFY(m_fx->dialogs().screens().isEmpty());
     QCOMPARE(m_fx->count(), CashFixture::SeededVouchers);
     QCOMPARE(m_fx->listed("PLAKA").size(), 3);
+}
+
+void TestNakitGirisCikis::printPreviewsTheListedVouchers_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QString>("plate");
+    QTest::addColumn<QStringList>("numbers"); // FIS_NO of the printed vouchers
+    QTest::addColumn<QString>("total");
+    QTest::newRow("three days, plate filter") << QDate(2026, 3, 14) << QDate(2026, 3, 16) << "34"
+                                              << QStringList{"1", "2", "3", "5"} << "1.265,50 TL";
+    QTest::newRow("one day") << CashFixture::Today << CashFixture::Today << "" << QStringList{"1", "2", "3"}
+                             << "1.225,50 TL";
+    QTest::newRow("one day, one plate") << CashFixture::Today << CashFixture::Today << "abc"
+                                        << QStringList{"1", "2"} << "1.150,50 TL";
+}
+
+// The printout holds every listed voucher and nothing outside the range or the filter.
+void TestNakitGirisCikis::printPreviewsTheListedVouchers()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QString, plate);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, total);
+    m_fx->open();
+    m_fx->setDate("DateBitis", last);
+    m_fx->setDate("DateBaslangic", first);
+    m_fx->typePlate(plate);
+    const QStringList listedPlates = m_fx->listed("PLAKA");
+    QCOMPARE(listedPlates.size(), numbers.size());
+
+    PreparedReport printed;
+    m_fx->dialogs().onExec([&](QDialog *) {
+        printed = frxRAPOR().prepared();
+        return int(QDialog::Rejected);
+    });
+    m_fx->click("SpeedYazdir");
+    QCOMPARE(m_fx->dialogs().screens(), QStringList{"RaporOnizleme"});
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+    QCOMPARE(QFileInfo(frxRAPOR().fileName()).fileName(), QString("NakitGirisCikisRapor.xml"));
+    QVERIFY(!frxRAPOR().templateMissing());
+
+    // Eight cells a voucher: number, date, type, plate, owner, period, payment, amount.
+    QStringList printedNumbers, printedPlates;
+    for (const PreparedPage &page : printed.pages) {
+        const auto cells = page.itemsOfBand("Fisler");
+        QCOMPARE(cells.size() % 8, 0);
+        for (int cell = 0; cell < cells.size(); cell += 8) {
+            printedNumbers << cells[cell]->object.text;
+            printedPlates << cells[cell + 3]->object.text;
+        }
+    }
+    QCOMPARE(sorted(printedNumbers), numbers);
+    QCOMPARE(sorted(printedPlates), sorted(listedPlates));
+    QVERIFY(printed.pages.last().findText(total));
+    QVERIFY(printed.pages.last().findText(QString("Toplam (%1 fiş)").arg(numbers.size())));
+    // The list stays as it was.
+    QCOMPARE(m_fx->listed("PLAKA"), listedPlates);
 }
 
 void TestNakitGirisCikis::printDoesNothingOnAnEmptyList()

@@ -1,10 +1,12 @@
 #include "CashFixture.h"
+#include "Report.h"
 #include "TNakitGirisCikisEkle.h"
 #include "Today.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@ private slots:
 
     void opensWithItsControlsInTabOrder();
     void voucherIsStoredWithEveryColumn();
+    void printedVoucherIsTheOneJustStored();
     void plateIsStoredAsTyped_data();
     void plateIsStoredAsTyped();
     void requiredBoxEmptyStopsWithoutAWord_data();
@@ -173,6 +176,40 @@ void TestNakitGirisCikisEkle::voucherIsStoredWithEveryColumn()
     QCOMPARE(column("ARAC_SAHIBI").toString(), QString("Kemal Usta"));
     // Dated outside the list's day, it is not listed there.
     QCOMPARE(m_fx->listed("PLAKA").size(), 3);
+}
+
+// Three vouchers of the fixture share the new voucher's day and two more lie within
+// five days of it: the printout shows the new one alone.
+void TestNakitGirisCikisEkle::printedVoucherIsTheOneJustStored()
+{
+    m_fx->open();
+    PreparedReport printed;
+    m_fx->addVoucher([&](TNakitGirisCikisEkle *entry) {
+        fill(entry, {.type = "Trafik Cezası", .plate = "06xyz99", .amount = "333,3", .payment = "Kredi Kartı",
+                     .date = CashFixture::Today, .number = "K-77", .note = "köprü cezası"});
+        m_fx->dialogs().onExec([&](QDialog *) {
+            printed = frxRAPOR().prepared();
+            return int(QDialog::Rejected);
+        });
+        press(entry, "SpeedButton4");
+    });
+    QCOMPARE(m_fx->dialogs().screens(), (QStringList{"TNakitGirisCikisEkle", "RaporOnizleme"}));
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+    QCOMPARE(QFileInfo(frxRAPOR().fileName()).fileName(), QString("NakitGirisCikis.xml"));
+    QVERIFY(!frxRAPOR().templateMissing());
+
+    const QString kimlik = m_fx->stored("SELECT KIMLIK FROM NAKIT_HAREKET WHERE FIS_NO='K-77'").toString();
+    QCOMPARE(printed.pageCount(), 1);
+    const PreparedPage &page = printed.pages[0];
+    QCOMPARE(page.itemsOfBand("Fis").size(), 23); // the voucher's band, printed once
+    for (const QString &text : {QString("K-77"), QString("Trafik Cezası"), QString("15.03.2026"), QString("06XYZ99"),
+                                QString("Selim Ağa"), QString("Mart / 2026"), QString("Kredi Kartı"),
+                                QString("333,30 TL"), QString("köprü cezası"),
+                                "Kaydeden: " + CashFixture::UserName + "  Kayıt No: " + kimlik})
+        QVERIFY2(page.findText(text), qPrintable(text));
+    const QString everything = page.texts().join('|');
+    for (const char *other : {"150,50", "1.000,00", "75,00", "250,00", "40,00", "Kemal Usta", "İsmail Kaya"})
+        QVERIFY2(!everything.contains(QString::fromUtf8(other)), other);
 }
 
 void TestNakitGirisCikisEkle::plateIsStoredAsTyped_data()
