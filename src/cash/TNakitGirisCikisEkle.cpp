@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "KeyFilters.h"
 #include "LookUp.h"
+#include "Named.h"
 #include "Period.h"
 #include "PlateCombo.h"
 #include "PriceText.h"
@@ -28,13 +29,6 @@ namespace {
 
 // Every text column of NAKIT_HAREKET holds up to 255 characters.
 constexpr int TextColumnLength = 255;
-
-template <typename Widget>
-Widget *named(Widget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QComboBox *listOnlyCombo(QWidget *parent, const QString &name, const QStringList &items)
 {

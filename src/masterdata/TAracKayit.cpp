@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "LookUp.h"
 #include "PermissionGate.h"
+#include "SpeedButton.h"
 #include "SqlDialect.h"
 #include "TAracKayitEkle.h"
 #include "TDM.h"
@@ -115,11 +116,7 @@ void TAracKayit::buildControls()
 
     auto *buttons = new QHBoxLayout;
     auto addButton = [&](const char *name, const QString &caption, void (TAracKayit::*handler)()) {
-        auto *button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setText(caption);
-        button->setMinimumWidth(90);
-        connect(button, &QToolButton::clicked, this, [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
+        auto *button = makeSpeedButton(this, QString::fromLatin1(name), caption, [this, handler] { (this->*handler)(); });
         buttons->addWidget(button);
         return button;
     };

@@ -5,6 +5,8 @@
 #include "Dialogs.h"
 #include "KeyFilters.h"
 #include "LookUp.h"
+#include "Named.h"
+#include "SpeedButton.h"
 #include "TDM.h"
 #include "Today.h"
 
@@ -32,13 +34,6 @@ const QStringList VehicleTypes = {QStringLiteral("Otobüs"), QStringLiteral("Mid
 const QStringList States = {QStringLiteral("Aktif"), QStringLiteral("Pasif")};
 const QStringList Fuels = {QStringLiteral("Dizel"), QStringLiteral("Benzin"), QStringLiteral("LPG"),
                            QStringLiteral("Elektrik"), QStringLiteral("Diğer")};
-
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLineEdit *textBox(QWidget *parent, const char *name)
 {
@@ -172,15 +167,8 @@ void TAracKayitEkle::buildControls()
     columns->addLayout(column(owner));
     columns->setAlignment(Qt::AlignTop);
 
-    auto addButton = [this](const char *name, const QString &caption, void (TAracKayitEkle::*handler)()) {
-        auto *button = named(new QToolButton(this), name);
-        button->setText(caption);
-        button->setMinimumWidth(90);
-        connect(button, &QToolButton::clicked, this, [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
-        return button;
-    };
-    SPED_BTN_1 = addButton("SPED_BTN_1", QStringLiteral("Kaydet"), &TAracKayitEkle::SPED_BTN_1Click);
-    SpeedButton1 = addButton("SpeedButton1", QStringLiteral("Kapat"), &TAracKayitEkle::SpeedButton1Click);
+    SPED_BTN_1 = makeSpeedButton(this, QStringLiteral("SPED_BTN_1"), QStringLiteral("Kaydet"), [this] { SPED_BTN_1Click(); });
+    SpeedButton1 = makeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Kapat"), [this] { SpeedButton1Click(); });
     setTabOrder(previous, SPED_BTN_1);
     setTabOrder(SPED_BTN_1, SpeedButton1);
     auto *buttons = new QHBoxLayout;

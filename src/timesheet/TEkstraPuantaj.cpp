@@ -6,7 +6,9 @@
 #include "Dialogs.h"
 #include "KeyFilters.h"
 #include "LookUp.h"
+#include "Named.h"
 #include "RowWrite.h"
+#include "SpeedButton.h"
 #include "PlateCombo.h"
 #include "TDM.h"
 #include "TurkishFormat.h"
@@ -21,13 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename Widget>
-Widget *named(Widget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 } // namespace
 
@@ -56,15 +51,8 @@ TEkstraPuantaj::TEkstraPuantaj(QWidget *parent) : QDialog(parent)
     setTabOrder(EditFirmaTutar, EditArabaciTutar);
     setTabOrder(EditArabaciTutar, ComPlaka);
 
-    auto addButton = [this](const QString &name, const QString &caption, void (TEkstraPuantaj::*handler)()) {
-        auto *button = named(new QToolButton(this), name);
-        button->setText(caption);
-        button->setMinimumWidth(90);
-        connect(button, &QToolButton::clicked, this, [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
-        return button;
-    };
-    SPED_BTN_1 = addButton(QStringLiteral("SPED_BTN_1"), QStringLiteral("Kaydet"), &TEkstraPuantaj::SPED_BTN_1Click);
-    SpeedButton4 = addButton(QStringLiteral("SpeedButton4"), QStringLiteral("Kapat"), &TEkstraPuantaj::SpeedButton4Click);
+    SPED_BTN_1 = makeSpeedButton(this, QStringLiteral("SPED_BTN_1"), QStringLiteral("Kaydet"), [this] { SPED_BTN_1Click(); });
+    SpeedButton4 = makeSpeedButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("Kapat"), [this] { SpeedButton4Click(); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(SPED_BTN_1);
