@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace {
@@ -13,16 +14,16 @@ constexpr int AlphabetSize = int(std::size(Alphabet)) - 1;
 
 enum Group : int { Punctuation = 0, Digit = 1, Letter = 2, OtherLetter = 3 };
 
-char16_t turkishLower(char16_t c)
+constexpr char16_t turkishLower(char16_t c)
 {
     if (c == u'I')
         return u'\u0131';
     if (c == u'\u0130')
         return u'i';
-    return QChar::toLower(c);
+    return c < 128 ? (c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : QChar::toLower(c);
 }
 
-int alphabetRank(char16_t lower)
+constexpr int alphabetRank(char16_t lower)
 {
     for (int i = 0; i < AlphabetSize; ++i)
         if (Alphabet[i] == lower)
@@ -30,18 +31,28 @@ int alphabetRank(char16_t lower)
     return -1;
 }
 
+constexpr int asciiWeight(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return (Digit << 20) | (c - u'0');
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+        return (Letter << 20) | alphabetRank(turkishLower(c));
+    return (Punctuation << 20) | c;
+}
+
+// Primary weights of the ASCII characters, which plates, codes and most names consist of.
+constexpr std::array<int, 128> AsciiWeights = [] {
+    std::array<int, 128> weights{};
+    for (char16_t c = 0; c < 128; ++c)
+        weights[c] = asciiWeight(c);
+    return weights;
+}();
+
 // Primary weight: group in the high bits, order inside the group below.
 int primaryWeight(char16_t c)
 {
-    if (c < 128) {
-        if (c >= u'0' && c <= u'9')
-            return (Digit << 20) | (c - u'0');
-        if (c >= u'a' && c <= u'z')
-            return (Letter << 20) | alphabetRank(c);
-        if (c >= u'A' && c <= u'Z')
-            return (Letter << 20) | alphabetRank(turkishLower(c));
-        return (Punctuation << 20) | c;
-    }
+    if (c < 128)
+        return AsciiWeights[c];
     const QChar ch(c);
     if (ch.isDigit())
         return (Digit << 20) | ch.digitValue();
@@ -63,6 +74,8 @@ int primaryWeight(char16_t c)
 }
 
 int sign(int value) { return (value > 0) - (value < 0); }
+
+bool isAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
 
 } // namespace
 
@@ -88,4 +101,37 @@ int TurkishCollation::compare(QStringView a, QStringView b)
         return x.unicode() < y.unicode() ? -1 : 1;
     }
     return 0;
+}
+
+int TurkishCollation::compareUtf8(const char *a, qsizetype lengthA, const char *b, qsizetype lengthB)
+{
+    // ASCII texts compare byte by byte, as compare() orders their UTF-16 forms.
+    const qsizetype common = std::min(lengthA, lengthB);
+    qsizetype firstDifference = -1;
+    bool ascii = true;
+    for (qsizetype i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 128) {
+            ascii = false;
+            break;
+        }
+        if (x != y) {
+            if (const int d = AsciiWeights[x] - AsciiWeights[y])
+                return sign(d);
+            if (firstDifference < 0)
+                firstDifference = i;
+        }
+    }
+    if (ascii) {
+        // Equal so far; any further bytes are further characters, so the shorter comes first.
+        if (lengthA != lengthB)
+            return lengthA < lengthB ? -1 : 1;
+        if (firstDifference < 0)
+            return 0;
+        const char x = a[firstDifference], y = b[firstDifference];
+        if (isAsciiLower(x) != isAsciiLower(y))
+            return isAsciiLower(x) ? -1 : 1;
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+    }
+    return compare(QString::fromUtf8(a, lengthA), QString::fromUtf8(b, lengthB));
 }

@@ -12,5 +12,7 @@ namespace TurkishCollation {
 
 // Negative, zero or positive as a sorts before, with or after b.
 int compare(QStringView a, QStringView b);
+// The same order over UTF-8 bytes (as SQLite hands them over); ASCII texts need no conversion.
+int compareUtf8(const char *a, qsizetype lengthA, const char *b, qsizetype lengthB);
 
 } // namespace TurkishCollation

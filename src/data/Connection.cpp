@@ -23,10 +23,9 @@ void createOwnerOnly(const QString &path)
     file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-int compareTurkishUtf16(void *, int lengthA, const void *a, int lengthB, const void *b)
+int compareTurkishUtf8(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
-    return TurkishCollation::compare(QStringView(static_cast<const char16_t *>(a), lengthA / 2),
-                                     QStringView(static_cast<const char16_t *>(b), lengthB / 2));
+    return TurkishCollation::compareUtf8(static_cast<const char *>(a), lengthA, static_cast<const char *>(b), lengthB);
 }
 
 // SQLite knows only code-point order; the statements sort with our Turkish one.
@@ -36,8 +35,8 @@ void registerTurkishCollation(const QSqlDatabase &db)
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DatabaseError(QStringLiteral("SQLite bağlantısının tanıtıcısı alınamadı"));
     sqlite3 *native = *static_cast<sqlite3 *const *>(handle.constData());
-    if (sqlite3_create_collation_v2(native, SqlDialect::SqliteTurkishCollation, SQLITE_UTF16, nullptr,
-                                    compareTurkishUtf16, nullptr) != SQLITE_OK)
+    if (sqlite3_create_collation_v2(native, SqlDialect::SqliteTurkishCollation, SQLITE_UTF8, nullptr,
+                                    compareTurkishUtf8, nullptr) != SQLITE_OK)
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(native)));
 }
 

@@ -88,6 +88,42 @@ QDateTime parseStoredDateTime(const QString &text)
     return value;
 }
 
+// The form this program stores dates in, "yyyy-MM-dd HH:mm:ss", read as the number
+// yyyyMMddHHmmss; -1 for any other text.
+qint64 storedDateTimeKey(const char *bytes, int size)
+{
+    static constexpr char Form[] = "0000-00-00 00:00:00";
+    if (size != int(sizeof(Form)) - 1)
+        return -1;
+    qint64 key = 0;
+    for (int i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (Form[i] != '0') {
+            if (c != Form[i])
+                return -1;
+        } else if (c >= '0' && c <= '9') {
+            key = key * 10 + (c - '0');
+        } else {
+            return -1;
+        }
+    }
+    return key;
+}
+
+// The date and time of a key in local time, as parseStoredDateTime() reads its text;
+// invalid when the text needs that slower reading (no such day or time).
+QDateTime dateTimeOfKey(qint64 key)
+{
+    const int second = int(key % 100), minute = int(key / 100 % 100), hour = int(key / 10000 % 100);
+    const int day = int(key / 1000000 % 100), month = int(key / 100000000 % 100), year = int(key / 10000000000);
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    const QDateTime value(date, time);
+    return value.isValid() && value.date() == date && value.time() == time ? value : QDateTime();
+}
+
 // Named placeholders (":NAME") of a statement, outside quoted literals, in order.
 QStringList placeholders(const QString &sql)
 {
@@ -318,6 +354,20 @@ void Dataset::readWithSqlite(void *rawHandle)
         bool known = false;
     };
     std::vector<Previous> previous(fieldCount);
+    // A result holds few distinct days; each is turned into a date and time once (which asks
+    // the system for the local time offset).
+    QHash<qint64, QVariant> dateTimes;
+    auto storedDateTime = [&dateTimes](const char *bytes, int size) -> QVariant {
+        const qint64 key = storedDateTimeKey(bytes, size);
+        if (key >= 0) {
+            if (const auto known = dateTimes.constFind(key); known != dateTimes.constEnd())
+                return *known;
+            const QDateTime value = dateTimeOfKey(key);
+            if (value.isValid())
+                return *dateTimes.insert(key, value);
+        }
+        return parseStoredDateTime(QString::fromUtf8(bytes, size));
+    };
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         QVector<QVariant> row;
@@ -359,13 +409,15 @@ void Dataset::readWithSqlite(void *rawHandle)
                     row.emplaceBack(last.value);
                     break;
                 }
-                const QString text = QString::fromUtf8(bytes, size);
-                if (field.type == FieldType::DateTime)
-                    last.value = parseStoredDateTime(text);
-                else if (field.type == FieldType::Float || field.type == FieldType::Integer)
-                    last.value = normalise(f, text);
-                else
-                    last.value = field.fixedWidth ? trimRight(text) : text;
+                if (field.type == FieldType::DateTime) {
+                    last.value = storedDateTime(bytes, size);
+                } else {
+                    const QString text = QString::fromUtf8(bytes, size);
+                    if (field.type == FieldType::Float || field.type == FieldType::Integer)
+                        last.value = normalise(f, text);
+                    else
+                        last.value = field.fixedWidth ? trimRight(text) : text;
+                }
                 last.text.resize(size);
                 std::memcpy(last.text.data(), bytes, size);
                 last.known = true;

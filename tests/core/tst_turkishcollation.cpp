@@ -10,6 +10,7 @@ class TurkishCollationTest : public QObject
 private slots:
     void orders_data();
     void orders();
+    void utf8OrdersAsUtf16();
 };
 
 void TurkishCollationTest::orders_data()
@@ -36,6 +37,25 @@ void TurkishCollationTest::orders()
     QVERIFY(TurkishCollation::compare(before, after) < 0);
     QVERIFY(TurkishCollation::compare(after, before) > 0);
     QCOMPARE(TurkishCollation::compare(before, before), 0);
+}
+
+// SQLite hands the texts over as UTF-8: same order as compare(), ASCII or not.
+void TurkishCollationTest::utf8OrdersAsUtf16()
+{
+    const QStringList texts = {"", "a", "A", "b", "ab", "aB", "Ab", "34ABC12", "34abc12", "34ABC", "34 ABC", "34-ABC",
+                               "06KR312", "06kr312", "KR3", "Kr3", "kR3", "I", "i", "ı", "İ", "Irmak", "ilçe", "Ç",
+                               "çarşı", "Deniz", "Kâzım", "Kazım", "Kazma", "Körfez", "Kuzey", "Zeytinburnu",
+                               "Çayırova", "İzmit", "Ağaç", "Agac", "AĞAÇ", "x\u00e9", "x\U0001F600", "q", "w", "_", "%",
+                               "[", "~", "\x7f", "9", "0"};
+    for (const QString &a : texts) {
+        const QByteArray utf8A = a.toUtf8();
+        for (const QString &b : texts) {
+            const QByteArray utf8B = b.toUtf8();
+            const int expected = TurkishCollation::compare(a, b);
+            const int got = TurkishCollation::compareUtf8(utf8A.constData(), utf8A.size(), utf8B.constData(), utf8B.size());
+            QVERIFY2((expected > 0) - (expected < 0) == (got > 0) - (got < 0), qPrintable(a + " / " + b));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TurkishCollationTest)
