@@ -475,7 +475,7 @@ bool DataGrid::startsWithAcceptedKey(const QModelIndex &index, EditTrigger trigg
         || (input != int(CellInput::DecimalComma) && input != int(CellInput::DayTrips)))
         return true;
     // A number cell starts editing only with a character it takes.
-    QString text = static_cast<const QKeyEvent *>(event)->text();
+    QString text = KeypadCommaFilter::typedText(*static_cast<const QKeyEvent *>(event));
     int position = 0;
     return DecimalCommaValidator().validate(text, position) != QValidator::Invalid;
 }

@@ -28,6 +28,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
             line->setValidator(DecimalCommaValidator::forDayTrips(line));
         else
             line->setValidator(new DecimalCommaValidator(line));
+        if (input != int(CellInput::Secret))
+            KeypadCommaFilter::install(line);
         editor = line;
     } else {
         editor = QStyledItemDelegate::createEditor(parent, option, index);

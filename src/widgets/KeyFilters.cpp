@@ -1,5 +1,6 @@
 #include "KeyFilters.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -16,11 +17,43 @@ bool isMoneyCharacter(QChar c)
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',');
 }
 
+bool isKeypadDecimal(const QKeyEvent &event)
+{
+    if (!(event.modifiers() & Qt::KeypadModifier))
+        return false;
+    return event.key() == Qt::Key_Period || event.key() == Qt::Key_Comma || event.text() == QLatin1String(".")
+           || event.text() == QLatin1String(",");
+}
+
 } // namespace
+
+void KeypadCommaFilter::install(QWidget *box)
+{
+    box->installEventFilter(new KeypadCommaFilter(box));
+}
+
+QString KeypadCommaFilter::typedText(const QKeyEvent &event)
+{
+    return isKeypadDecimal(event) ? QStringLiteral(",") : event.text();
+}
+
+bool KeypadCommaFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !isKeypadDecimal(static_cast<const QKeyEvent &>(*event)))
+        return false;
+    const auto &key = static_cast<const QKeyEvent &>(*event);
+    // Without the keypad mark the comma is an ordinary typed character to this filter.
+    QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, key.modifiers() & ~Qt::KeypadModifier, QStringLiteral(","),
+                    key.isAutoRepeat());
+    QCoreApplication::sendEvent(watched, &comma);
+    return true;
+}
 
 void MoneyKeyFilter::install(QLineEdit *edit)
 {
     edit->installEventFilter(new MoneyKeyFilter(edit));
+    // Installed last so it sees the key first and hands the money filter a comma.
+    KeypadCommaFilter::install(edit);
 }
 
 bool MoneyKeyFilter::eventFilter(QObject *watched, QEvent *event)

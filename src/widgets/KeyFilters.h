@@ -3,18 +3,35 @@
 #include <QObject>
 #include <QValidator>
 
+class QKeyEvent;
 class QLineEdit;
 
 // Money boxes: a typed character passes only when it is a digit 0-9 or the
-// decimal comma (Backspace, navigation keys, Delete, Tab, Enter and shortcuts
+// decimal comma, which the keypad's decimal key also types (Backspace, navigation keys, Delete, Tab, Enter and shortcuts
 // are not characters and keep working).
 class MoneyKeyFilter : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // Installs a filter owned by the edit box.
+    // Installs a filter owned by the edit box, with the keypad's comma.
     static void install(QLineEdit *edit);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// The keypad's decimal key types the decimal comma in number boxes and cells, whichever
+// of "." and "," the keyboard layout gives it. A "." of the main keyboard is left alone:
+// number boxes refuse it, as Turkish users type it as a thousands separator.
+class KeypadCommaFilter : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Installs a filter owned by the box.
+    static void install(QWidget *box);
+    // The text the key types into a number box.
+    static QString typedText(const QKeyEvent &event);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -27,6 +27,7 @@ private slots:
     void routeWithoutAProjectIsRefused();
     void refusedRouteInsertKeepsTheBoxes();
     void priceBoxesTakeOnlyDigitsAndTheComma();
+    void keypadDecimalKeyTypesTheCommaInPrices();
     void deletesAskFirstAndNeverCascade();
     void deleteKeyOfTheRouteGridAsksToo();
     void pricesAreEditedInPlace();
@@ -320,6 +321,36 @@ void TestFirmaProjeleri::priceBoxesTakeOnlyDigitsAndTheComma()
         FirmsFixture::type(m_screen, name, "-1.5a2,3 ");
         QCOMPARE(FirmsFixture::box(m_screen, name)->text(), QString("152,3"));
     }
+}
+
+void TestFirmaProjeleri::keypadDecimalKeyTypesTheCommaInPrices()
+{
+    open();
+    const auto typeWithKeypadPoint = [this](const QString &before, const QString &after) {
+        typeKeys(before);
+        QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, Qt::KeypadModifier, QStringLiteral("."));
+        QApplication::sendEvent(QApplication::focusWidget(), &point);
+        typeKeys(after);
+    };
+    // The boxes of a new route.
+    fillRoute("Keypad", "06XYZ99", "", "");
+    FirmsFixture::box(m_screen, "EditFirmaTutar")->setFocus();
+    typeWithKeypadPoint("12", "5.");
+    FirmsFixture::box(m_screen, "EditArabaciTutar")->setFocus();
+    typeWithKeypadPoint("7", "25");
+    QCOMPARE(FirmsFixture::box(m_screen, "EditFirmaTutar")->text(), QString("12,5"));
+    FirmsFixture::click(m_screen, "SpeedButton4");
+    QCOMPARE(storedPrice("FIRMA", "Keypad"), QString("12.50"));
+    QCOMPARE(storedPrice("ARABACI", "Keypad"), QString("7.25"));
+
+    // A price cell of the route grid.
+    selectCell(0, "FIRMA");
+    typeWithKeypadPoint("1", "5");
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return); // on to the next row: the row is written
+    QCOMPARE(storedPrice("FIRMA", "Sabah"), QString("1.50"));
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
 }
 
 void TestFirmaProjeleri::deletesAskFirstAndNeverCascade()

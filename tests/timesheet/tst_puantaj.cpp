@@ -46,6 +46,7 @@ private slots:
     // typing
     void aMonthIsTypedWithoutTheMouse();
     void dayCellRefusesLettersAndSigns();
+    void keypadDecimalKeyTypesTheComma();
     void labelsAreRefreshedBeforeEachEdit();
     void sumsFollowPostedChangesAndReloads();
     void closingTheScreenPostsThePendingCell();
@@ -569,6 +570,36 @@ void TestPuantaj::dayCellRefusesLettersAndSigns()
     QCOMPARE(m_fx->stored("SELECT G9 FROM tPuantaj WHERE GUZERGAH='Sabah' AND DONEM_AY='Mart' AND DONEM_YIL='2026'")
                  .toDouble(), 3.5);
     QVERIFY(m_fx->stored("SELECT G1 FROM tPuantaj WHERE GUZERGAH='Gece'").isNull());
+}
+
+void TestPuantaj::keypadDecimalKeyTypesTheComma()
+{
+    m_fx->open();
+    const auto keypad = [](Qt::Key key, const char *text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeypadModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    };
+    selectCell(m_fx->rowOf("Sabah"), "G9");
+    typeKeys("1");
+    keypad(Qt::Key_Period, ".");
+    typeKeys("5.");  // the main keyboard's point stays refused
+    QCOMPARE(openEditor()->text(), QString("1,5"));
+    pressKey(Qt::Key_Tab);
+    // The keypad key also starts an edit, and a layout whose keypad gives "," works alike.
+    keypad(Qt::Key_Period, ".");
+    typeKeys("25");
+    QCOMPARE(openEditor()->text(), QString(",25"));
+    pressKey(Qt::Key_Tab);
+    typeKeys("2");
+    keypad(Qt::Key_Comma, ",");
+    typeKeys("75");
+    pressKey(Qt::Key_Tab);
+    selectCell(m_fx->rowOf("Gece"), "G9"); // leaving the row posts it
+    const QString row = " FROM tPuantaj WHERE GUZERGAH='Sabah' AND DONEM_AY='Mart' AND DONEM_YIL='2026'";
+    QCOMPARE(m_fx->stored("SELECT G9" + row).toDouble(), 1.5);
+    QCOMPARE(m_fx->stored("SELECT G10" + row).toDouble(), 0.25);
+    QCOMPARE(m_fx->stored("SELECT G11" + row).toDouble(), 2.75);
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
 }
 
 void TestPuantaj::labelsAreRefreshedBeforeEachEdit()
