@@ -46,6 +46,7 @@ TSunucu::TSunucu(QWidget *parent) : QDialog(parent)
     edtSUNUCU = textBox(QStringLiteral("edtSUNUCU"), this);
     edtKULLANICI = textBox(QStringLiteral("edtKULLANICI"), this);
     edtSIFRE1 = textBox(QStringLiteral("edtSIFRE1"), this);
+    edtSIFRE1->setEchoMode(QLineEdit::Password);
     edtDATA = textBox(QStringLiteral("edtDATA"), this);
     ComSSL = new QComboBox(this);
     ComSSL->setObjectName(QStringLiteral("ComSSL"));
@@ -68,7 +69,12 @@ TSunucu::TSunucu(QWidget *parent) : QDialog(parent)
     layout->addWidget(SPED_BTN_1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Opened with what is stored, so fixing one value does not mean typing them all again.
     const StoredServerSettings stored = storedSettings();
+    edtSUNUCU->setText(stored.server);
+    edtKULLANICI->setText(stored.user);
+    edtSIFRE1->setText(stored.password);
+    edtDATA->setText(stored.database);
     ComSURUCU->setCurrentIndex(ComSURUCU->findData(int(stored.kind)));
     ComSSL->setCurrentIndex(ComSSL->findData(int(stored.ssl)));
     ComSURUCUChange();

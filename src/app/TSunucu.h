@@ -7,7 +7,8 @@ class QLineEdit;
 class QPushButton;
 
 // Server settings: the database kind, server, user, password and database name the
-// login connects with, stored scrambled in the per-user settings.
+// login connects with, stored scrambled in the per-user settings. The screen opens with
+// the stored values, the password masked.
 class TSunucu : public QDialog
 {
     Q_OBJECT

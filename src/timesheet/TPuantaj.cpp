@@ -18,6 +18,7 @@
 #include "TPPuantajYazdir.h"
 #include "Today.h"
 #include "TurkishFormat.h"
+#include "WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -123,6 +124,7 @@ TPuantaj::TPuantaj(QWidget *parent) : QDialog(parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     buildControls();
     resize(1280, 720);
+    WindowPlacement::remember(this, QStringLiteral("Puantaj"));
 
     // The sums under the grid follow every posted change, delete, approval or payment
     // run and reload of the rows, not only the start of an edit.

@@ -27,6 +27,7 @@ private slots:
     void valuesAreWrittenScrambled();
     void onlyTheServerFilledWritesEveryValue();
     void embeddedKindNeedsNoServer();
+    void opensWithTheStoredValuesAndFixingOneKeepsTheOthers();
     void storedValuesBecomeTheConnection_data();
     void storedValuesBecomeTheConnection();
     void unknownKindIsNamed();
@@ -95,7 +96,7 @@ void ServerSettingsTest::valuesAreWrittenScrambled()
     screen.show();
     Form form = formOf(screen);
     QCOMPARE(screen.windowTitle(), QStringLiteral("Sunucu"));
-    QCOMPARE(form.password->echoMode(), QLineEdit::Normal);
+    QCOMPARE(form.password->echoMode(), QLineEdit::Password);
     chooseKind(form, DatabaseKind::PostgreSql);
     typeInto(form.server, "db.example:5433");
     typeInto(form.user, "müdür");
@@ -136,6 +137,7 @@ void ServerSettingsTest::valuesAreWrittenScrambled()
 void ServerSettingsTest::onlyTheServerFilledWritesEveryValue()
 {
     AppFixture app;
+    QFile::remove(settings().fileName());
     TSunucu screen;
     screen.show();
     Form form = formOf(screen);
@@ -172,6 +174,36 @@ void ServerSettingsTest::embeddedKindNeedsNoServer()
     QCOMPARE(stored.kind, DatabaseKind::Embedded);
     QVERIFY(stored.server.isEmpty() && stored.user.isEmpty() && stored.password.isEmpty());
     QCOMPARE(stored.ssl, SslMode::Default);
+}
+
+void ServerSettingsTest::opensWithTheStoredValuesAndFixingOneKeepsTheOthers()
+{
+    AppFixture app;
+    const QString longName = QString(254, QLatin1Char('x')) + QLatin1Char('\'');
+    app.storeSettings({DatabaseKind::PostgreSql, "db.exmaple:5433", "müdür", "P'ass-Ş", longName, SslMode::Require});
+    TSunucu screen;
+    screen.show();
+    Form form = formOf(screen);
+    QCOMPARE(form.kind->currentData().toInt(), int(DatabaseKind::PostgreSql));
+    QCOMPARE(form.server->text(), QString("db.exmaple:5433"));
+    QCOMPARE(form.user->text(), QString("müdür"));
+    QCOMPARE(form.password->text(), QString("P'ass-Ş"));
+    QCOMPARE(form.database->text(), longName);
+    QCOMPARE(form.ssl->currentData().toInt(), int(SslMode::Require));
+    // The password is there but not shown.
+    QCOMPARE(form.password->echoMode(), QLineEdit::Password);
+    QVERIFY(!form.password->displayText().contains("ass"));
+
+    typeInto(form.server, "db.example:5433");
+    QTest::mouseClick(form.save, Qt::LeftButton);
+    QVERIFY(app.dialogs.shown().isEmpty());
+    const StoredServerSettings stored = ConnectionSettingsStore::read();
+    QCOMPARE(stored.server, QString("db.example:5433"));
+    QCOMPARE(stored.user, QString("müdür"));
+    QCOMPARE(stored.password, QString("P'ass-Ş"));
+    QCOMPARE(stored.database, longName);
+    QCOMPARE(stored.kind, DatabaseKind::PostgreSql);
+    QCOMPARE(stored.ssl, SslMode::Require);
 }
 
 void ServerSettingsTest::storedValuesBecomeTheConnection_data()

@@ -5,7 +5,10 @@
 #include "Permissions.h"
 #include "TDM.h"
 #include "Today.h"
+#include "WindowPlacement.h"
 
+#include <QSettings>
+#include <QStandardPaths>
 #include <QToolButton>
 
 ScreenFixture::ScreenFixture(const QString &gridName, const QString &table)
@@ -14,6 +17,9 @@ ScreenFixture::ScreenFixture(const QString &gridName, const QString &table)
     m_db = std::make_unique<TestDatabase>();
     m_dialogs = &ScriptedDialogs::install();
     Today::fix(Today);
+    // Window placements go to a settings file of the tests' own; every test starts without one.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(QStringLiteral("Norvexa"), QStringLiteral("Tavrelo")).remove(WindowPlacement::Group);
 
     TDM &dm = m_db->dm();
     dm.KKullanci = QStringLiteral("ayse");

@@ -50,6 +50,7 @@ private slots:
     void labelsAreRefreshedBeforeEachEdit();
     void sumsFollowPostedChangesAndReloads();
     void closingTheScreenPostsThePendingCell();
+    void windowKeepsItsSizeAndMaximisedState();
     void editingSwitchedOffWithoutTheFlag();
     void flagsHoldWhenTheFirstLoadFails();
 
@@ -651,6 +652,30 @@ void TestPuantaj::closingTheScreenPostsThePendingCell()
     screen->close();
     QVERIFY(!screen->isVisible());
     QCOMPARE(m_fx->stored("SELECT G7 FROM tPuantaj WHERE GUZERGAH='Gece'").toDouble(), 6.0);
+}
+
+void TestPuantaj::windowKeepsItsSizeAndMaximisedState()
+{
+    const auto reopen = [this](TPuantaj *screen) {
+        screen->close();
+        delete screen;
+        return m_fx->open();
+    };
+    TPuantaj *screen = m_fx->open();
+    QCOMPARE(screen->size(), QSize(1280, 720)); // nothing stored yet
+    screen->resize(1000, 640);
+    QTRY_COMPARE(screen->size(), QSize(1000, 640));
+    screen = reopen(screen);
+    QCOMPARE(screen->size(), QSize(1000, 640));
+    QVERIFY(!screen->isMaximized());
+
+    screen->showMaximized();
+    QTRY_VERIFY(screen->isMaximized());
+    screen = reopen(screen);
+    QVERIFY(screen->isMaximized());
+    // Back to normal, it takes the size it had before it was maximised.
+    screen->showNormal();
+    QTRY_COMPARE(screen->size(), QSize(1000, 640));
 }
 
 void TestPuantaj::editingSwitchedOffWithoutTheFlag()
