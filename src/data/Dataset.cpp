@@ -230,7 +230,7 @@ void Dataset::setDisplayFormat(const QString &field, const QString &format)
     for (FieldDef &def : m_defs)
         if (def.name.compare(field, Qt::CaseInsensitive) == 0)
             def.displayFormat = format;
-    emit valuesChanged();
+    emit fieldDisplayChanged(index);
 }
 
 // --- open / close / execute -------------------------------------------------------

@@ -186,7 +186,7 @@ signals:
     void currentRowChanged(int row);
     void stateChanged(Dataset::State state);
     void controlsEnabled();             // enableControls() ended a walk
-    void valuesChanged();               // values of any row may show differently
+    void fieldDisplayChanged(int field); // the field's values show differently (display format)
 
 private:
     struct PendingPost;

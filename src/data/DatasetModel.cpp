@@ -15,7 +15,10 @@ DatasetModel::DatasetModel(Dataset *dataset, QObject *parent)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     };
     connect(dataset, &Dataset::controlsEnabled, this, allChanged);
-    connect(dataset, &Dataset::valuesChanged, this, allChanged);
+    connect(dataset, &Dataset::fieldDisplayChanged, this, [this](int field) {
+        if (rowCount() > 0)
+            emit dataChanged(index(0, field), index(rowCount() - 1, field));
+    });
     connect(dataset, &Dataset::rowInserted, this, [this](int row) {
         beginInsertRows({}, row, row);
         ++m_rows;

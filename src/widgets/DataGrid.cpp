@@ -53,10 +53,8 @@ void DataGrid::setDataset(Dataset *dataset)
     m_model->setCellMarker(m_marker);
     m_model->setLockedRows(m_lockField, m_lockValue);
     setModel(m_model);
-    if (m_frozen) {
-        m_frozen->setModel(m_model);
-        m_frozen->setSelectionModel(selectionModel());
-    }
+    if (m_frozen && m_frozen->model() == old)
+        m_frozen->setModel(nullptr); // takes the new model when it is next shown
     delete old;
 
     // Connected after the views and their headers, so the sections exist when the layout is applied.
@@ -68,8 +66,12 @@ void DataGrid::setDataset(Dataset *dataset)
             [this](const QModelIndex &, int first, int last) { rowsArrived(first, last); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
         // A cell being typed keeps its editor where it is; the row is fitted once written.
-        if (from.isValid() && to.isValid() && state() != EditingState)
-            fitColumns(from.row(), to.row(), false);
+        if (!from.isValid() || !to.isValid() || state() == EditingState)
+            return;
+        QVector<int> sections;
+        for (int section = from.column(); section <= to.column(); ++section)
+            sections << section;
+        fitColumns(sections, from.row(), to.row(), false);
     });
     connect(dataset, &Dataset::currentRowChanged, this, &DataGrid::followDataset);
     connect(dataset, &Dataset::controlsEnabled, this, &DataGrid::followDataset);
@@ -354,12 +356,10 @@ void DataGrid::setFirstColumnFrozen(bool on)
             placeFrozenView();
         }
     });
-    if (m_model) {
-        m_frozen->setModel(m_model);
-        m_frozen->setSelectionModel(selectionModel());
-        // After the frozen view's own reset, which shows every column again.
-        connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::layOutFrozenColumn);
-    }
+    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+        if (m_frozen && (value > 0) == m_frozen->isHidden())
+            layOutFrozenColumn();
+    });
     layOutFrozenColumn();
 }
 
@@ -368,9 +368,17 @@ void DataGrid::layOutFrozenColumn()
     if (!m_frozen)
         return;
     const int column = firstVisibleColumn();
-    if (column < 0 || !m_model || m_frozen->model() != m_model) {
+    // Scrolled to the left end, the grid's own first column stands where the frozen one
+    // would: the frozen view is only laid out and painted once the grid scrolls sideways.
+    if (column < 0 || !m_model || horizontalScrollBar()->value() == 0) {
         m_frozen->hide();
         return;
+    }
+    if (m_frozen->model() != m_model) {
+        m_frozen->setModel(m_model);
+        m_frozen->setSelectionModel(selectionModel());
+        // After the frozen view's own reset, which shows every column again.
+        connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::layOutFrozenColumn, Qt::UniqueConnection);
     }
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_frozen->setColumnHidden(c, c != column);
@@ -378,6 +386,8 @@ void DataGrid::layOutFrozenColumn()
     m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
     placeFrozenView();
     m_frozen->show();
+    m_frozen->doItemsLayout();
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }
 
 void DataGrid::placeFrozenView()

@@ -138,7 +138,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         const QVariant foreground = current || selected ? QVariant() : index.data(Qt::ForegroundRole);
         painter->setPen(foreground.isValid() ? foreground.value<QColor>() : textColour);
         painter->setFont(option.font);
-        painter->drawText(area, flags | Qt::TextSingleLine, text);
+        drawText(painter, area, flags, text);
     }
     if (current) {
         QPen frame(RowStyles::currentCellText(), 2);
@@ -147,6 +147,53 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
     }
+}
+
+const QStaticText &GridDelegate::laidOut(const QString &text, const QFont &font) const
+{
+    if (font != m_laidOutFont) {
+        m_laidOut.clear();
+        m_laidOutFont = font;
+    }
+    if (const auto kept = m_laidOut.constFind(text); kept != m_laidOut.constEnd())
+        return *kept;
+    if (m_laidOut.size() >= KeptTexts)
+        m_laidOut.clear();
+    // One line, as Qt::TextSingleLine draws it: line breaks show as spaces.
+    QString line = text;
+    for (QChar &c : line)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    QStaticText laid(line);
+    laid.setTextFormat(Qt::PlainText);
+    laid.prepare(QTransform(), font);
+    return *m_laidOut.insert(text, laid);
+}
+
+// One line placed in the area as QPainter::drawText(rect, flags, text) places it.
+void GridDelegate::drawText(QPainter *painter, const QRect &area, int alignment, const QString &text) const
+{
+    // The painter's own copy of the font, which the laid-out text must match to be drawn as it is.
+    const QStaticText &laid = laidOut(text, painter->font());
+    const QSizeF size = laid.size();
+    qreal x = area.left();
+    if (alignment & Qt::AlignRight)
+        x += area.width() - size.width();
+    else if (alignment & Qt::AlignHCenter)
+        x += (area.width() - size.width()) / 2;
+    qreal y = area.top();
+    if (alignment & Qt::AlignBottom)
+        y += area.height() - size.height();
+    else if (alignment & Qt::AlignVCenter)
+        y += (area.height() - size.height()) / 2;
+    const bool overflows = size.width() > area.width() || size.height() > area.height();
+    if (overflows) {
+        painter->save();
+        painter->setClipRect(area, Qt::IntersectClip);
+    }
+    painter->drawStaticText(QPointF(x, y), laid);
+    if (overflows)
+        painter->restore();
 }
 
 bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,

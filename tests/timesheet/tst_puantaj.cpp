@@ -226,11 +226,9 @@ void TestPuantaj::widestValuesFitTheirColumns()
     const int routeColumn = grid->columnOf("GUZERGAH");
     QCOMPARE(grid->columnWidth(routeColumn), DataGrid::TextColumnLimit);
     QVERIFY(metrics.horizontalAdvance(longRoute) > DataGrid::TextColumnLimit);
-    auto *frozen = grid->findChild<QTableView *>("frozenColumn");
-    QVERIFY(frozen);
-    const QRect cell = frozen->visualRect(grid->cellIndex(longRow, "GUZERGAH"));
-    QHelpEvent help(QEvent::ToolTip, cell.center(), frozen->viewport()->mapToGlobal(cell.center()));
-    QApplication::sendEvent(frozen->viewport(), &help);
+    const QRect cell = grid->visualRect(grid->cellIndex(longRow, "GUZERGAH"));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid->viewport(), &help);
     QTRY_COMPARE(QToolTip::text(), longRoute);
     QToolTip::hideText();
 }
@@ -239,16 +237,19 @@ void TestPuantaj::routeStaysInSightAndApprovedRowsShowLocked()
 {
     m_fx->open();
     DataGrid *grid = m_fx->grid();
+    // At the left end the grid shows its own route column; the frozen one is not needed yet.
     auto *frozen = grid->findChild<QTableView *>("frozenColumn");
-    QVERIFY(frozen && frozen->isVisible());
-    const int routeColumn = grid->columnOf("GUZERGAH");
-    QCOMPARE(frozen->columnWidth(routeColumn), grid->columnWidth(routeColumn));
-    QVERIFY(frozen->isColumnHidden(grid->columnOf("G1")));
+    QVERIFY(frozen && !frozen->isVisible());
+    QCOMPARE(grid->visualRect(grid->cellIndex(0, "GUZERGAH")).left(), 0);
 
     // Scrolled to the far right, the route names still stand at the left edge.
     QScrollBar *sideways = grid->horizontalScrollBar();
     sideways->setValue(sideways->maximum());
     QVERIFY(sideways->value() > 0);
+    QVERIFY(frozen->isVisible());
+    const int routeColumn = grid->columnOf("GUZERGAH");
+    QCOMPARE(frozen->columnWidth(routeColumn), grid->columnWidth(routeColumn));
+    QVERIFY(frozen->isColumnHidden(grid->columnOf("G1")));
     QVERIFY(grid->visualRect(grid->cellIndex(0, "PROJE_ADI")).right() <= grid->viewport()->width());
     QCOMPARE(frozen->visualRect(grid->cellIndex(0, "GUZERGAH")).left(), 0);
     QCOMPARE(frozen->geometry().left(), grid->viewport()->geometry().left());
