@@ -130,15 +130,20 @@ QVector<int> ColumnFit::widestTexts(const GridModel &model, const QVector<int> &
     // compared by its interface, with no library call per cell.
     const QtPrivate::QMetaTypeInterface *const textType = QMetaType::fromType<QString>().iface();
     const QtPrivate::QMetaTypeInterface *const realType = QMetaType::fromType<double>().iface();
+    std::vector<Scan *> measured;
+    for (Scan &scan : scans)
+        if (scan.field >= 0)
+            measured.push_back(&scan);
+    const int fields = set->fieldCount();
     last = std::min(last, set->rowCount() - 1);
     for (int row = std::max(first, 0); row <= last; ++row) {
         const QVector<QVariant> *values = set->valuesAt(row);
-        if (!values)
+        if (!values || values->size() < fields)
             continue;
-        for (Scan &scan : scans) {
-            if (scan.field < 0 || scan.field >= values->size())
-                continue;
-            const QVariant &value = values->at(scan.field);
+        const QVariant *cells = values->constData();
+        for (Scan *measuring : measured) {
+            Scan &scan = *measuring;
+            const QVariant &value = cells[scan.field];
             const QtPrivate::QMetaTypeInterface *type = value.data_ptr().typeInterface();
             if (!type)
                 continue;
