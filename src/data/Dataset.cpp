@@ -124,6 +124,29 @@ QDateTime dateTimeOfKey(qint64 key)
     return value.isValid() && value.date() == date && value.time() == time ? value : QDateTime();
 }
 
+// Most days kept by storedDateTime().
+constexpr int KeptDays = 50000;
+
+// A date and time as stored. Turning a day into a local date and time asks the system
+// for the day's offset from UTC (a look-up of the zone file each time), so the days met
+// are kept for the rows and results that follow: an office's data holds few distinct days.
+QVariant storedDateTime(const char *bytes, int size)
+{
+    const qint64 key = storedDateTimeKey(bytes, size);
+    if (key >= 0) {
+        thread_local QHash<qint64, QVariant> known;
+        if (const auto found = known.constFind(key); found != known.constEnd())
+            return *found;
+        const QDateTime value = dateTimeOfKey(key);
+        if (value.isValid()) {
+            if (known.size() >= KeptDays)
+                known.clear();
+            return *known.insert(key, value);
+        }
+    }
+    return parseStoredDateTime(QString::fromUtf8(bytes, size));
+}
+
 // Named placeholders (":NAME") of a statement, outside quoted literals, in order.
 QStringList placeholders(const QString &sql)
 {
@@ -354,20 +377,6 @@ void Dataset::readWithSqlite(void *rawHandle)
         bool known = false;
     };
     std::vector<Previous> previous(fieldCount);
-    // A result holds few distinct days; each is turned into a date and time once (which asks
-    // the system for the local time offset).
-    QHash<qint64, QVariant> dateTimes;
-    auto storedDateTime = [&dateTimes](const char *bytes, int size) -> QVariant {
-        const qint64 key = storedDateTimeKey(bytes, size);
-        if (key >= 0) {
-            if (const auto known = dateTimes.constFind(key); known != dateTimes.constEnd())
-                return *known;
-            const QDateTime value = dateTimeOfKey(key);
-            if (value.isValid())
-                return *dateTimes.insert(key, value);
-        }
-        return parseStoredDateTime(QString::fromUtf8(bytes, size));
-    };
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         QVector<QVariant> row;

@@ -19,6 +19,7 @@ private slots:
     void editWritesOnlyChangedColumns();
     void emptyTextInNumberColumnStoresNull();
     void fixedWidthTextIsReadWithoutPadding();
+    void storedDateFormsAreReadAlike();
     void missingDefinedColumnRefusesToOpen();
     void failedPostKeepsTheRowInEditState();
     void removeDeletesOnlyTheCurrentRow();
@@ -152,6 +153,40 @@ void DatasetTest::fixedWidthTextIsReadWithoutPadding()
     Dataset &firmalar = *db.dm().FirmalarDB;
     firmalar.open();
     QCOMPARE(puantaj.asString(QStringLiteral("FIRMA_ADI")), firmalar.asString(QStringLiteral("FIRMA_ADI")));
+}
+
+// SQLite holds dates as text: every form read the same, the program's own form (read
+// without the text parser, its days kept for later results) as the others, twice alike.
+void DatasetTest::storedDateFormsAreReadAlike()
+{
+    if (TestDatabase::isPostgres())
+        QSKIP("a server keeps dates as dates");
+    TestDatabase db;
+    const QList<QPair<QString, QDateTime>> forms = {
+        {"2027-02-28 00:00:00", QDateTime(QDate(2027, 2, 28), QTime(0, 0))},
+        {"2027-02-28 13:45:10", QDateTime(QDate(2027, 2, 28), QTime(13, 45, 10))},
+        {"2027-02-28T13:45:10.250", QDateTime(QDate(2027, 2, 28), QTime(13, 45, 10))},
+        {"2027-02-28", QDateTime(QDate(2027, 2, 28), QTime(0, 0))},
+        {"2028-02-29 23:59:59", QDateTime(QDate(2028, 2, 29), QTime(23, 59, 59))},
+        {"2027-02-29 00:00:00", QDateTime()},
+        {"2027-02-28 24:00:00", QDateTime(QDate(2027, 2, 28), QTime(0, 0))},
+        {"28.02.2027", QDateTime()},
+    };
+    for (int i = 0; i < forms.size(); ++i)
+        db.exec(QStringLiteral("INSERT INTO ARACLAR (PLAKA, ARAC_SAHIBI, KASKO_BITIS_TARIHI) VALUES ('%1', 'Sahip', '%2')")
+                    .arg(i)
+                    .arg(forms[i].first));
+    Dataset &araclar = *db.dm().AraclarDB;
+    for (int reading = 0; reading < 2; ++reading) {
+        araclar.close();
+        araclar.setSql({QStringLiteral("SELECT * FROM ARACLAR ORDER BY KIMLIK")});
+        araclar.open();
+        QCOMPARE(araclar.rowCount(), forms.size());
+        for (int i = 0; i < forms.size(); ++i) {
+            araclar.setCurrentRow(i);
+            QCOMPARE(araclar.asDateTime(QStringLiteral("KASKO_BITIS_TARIHI")), forms[i].second);
+        }
+    }
 }
 
 void DatasetTest::missingDefinedColumnRefusesToOpen()
