@@ -102,18 +102,10 @@ AppShell &AppFixture::start()
     return *m_shell;
 }
 
-void typeInto(QLineEdit *box, const QString &text)
-{
-    box->clear();
-    // Key by key with the character's text, so letters beyond ASCII are typed too.
-    for (const QChar character : text)
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(character), Qt::NoModifier);
-}
-
 void AppFixture::login(const QString &name, const QString &password)
 {
-    typeInto(control<QLineEdit>(QStringLiteral("editKULLANICI_ADI")), name);
-    typeInto(control<QLineEdit>(QStringLiteral("edtSIFRE")), password);
+    ScreenFixture::retype(control<QLineEdit>(QStringLiteral("editKULLANICI_ADI")), name);
+    ScreenFixture::retype(control<QLineEdit>(QStringLiteral("edtSIFRE")), password);
     QTest::mouseClick(control<QPushButton>(QStringLiteral("SPED_BTN_1")), Qt::LeftButton);
 }
 

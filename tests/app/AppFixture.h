@@ -2,6 +2,7 @@
 
 #include "AppShell.h"
 #include "ConnectionSettingsStore.h"
+#include "ScreenFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-class QLineEdit;
 
 // One screen test of the shell: the user settings in a private folder, a fresh database
 // and DM, stored server settings naming that database, scripted dialogs, and the
@@ -62,6 +61,3 @@ public:
 private:
     std::unique_ptr<AppShell> m_shell;
 };
-
-// Replaces a box's text by typing it.
-void typeInto(QLineEdit *box, const QString &text);

@@ -60,10 +60,10 @@ bool FirstRunTest::onFirstAccountPage(AppFixture &app)
 void FirstRunTest::fillAccountForm(AppFixture &app, const QString &name, const QString &display,
                                    const QString &password, const QString &repeated)
 {
-    typeInto(app.control<QLineEdit>("edtYENI_KULLANICI_ADI"), name);
-    typeInto(app.control<QLineEdit>("edtGORUNEN_AD"), display);
-    typeInto(app.control<QLineEdit>("edtYENI_SIFRE"), password);
-    typeInto(app.control<QLineEdit>("edtYENI_SIFRE_TEKRAR"), repeated);
+    ScreenFixture::retype(app.control<QLineEdit>("edtYENI_KULLANICI_ADI"), name);
+    ScreenFixture::retype(app.control<QLineEdit>("edtGORUNEN_AD"), display);
+    ScreenFixture::retype(app.control<QLineEdit>("edtYENI_SIFRE"), password);
+    ScreenFixture::retype(app.control<QLineEdit>("edtYENI_SIFRE_TEKRAR"), repeated);
 }
 
 void FirstRunTest::databaseWithoutTablesGetsThem()

@@ -154,8 +154,8 @@ void LoginTest::enterDoesNotLogIn()
     QCOMPARE(QApplication::focusWidget(), app.control<QWidget>("editKULLANICI_ADI"));
     auto *name = app.control<QLineEdit>("editKULLANICI_ADI");
     auto *password = app.control<QLineEdit>("edtSIFRE");
-    typeInto(name, "ali");
-    typeInto(password, "Gizli-1");
+    ScreenFixture::retype(name, "ali");
+    ScreenFixture::retype(password, "Gizli-1");
     for (QLineEdit *box : {name, password}) {
         QTest::keyClick(box, Qt::Key_Return);
         QTest::keyClick(box, Qt::Key_Enter);

@@ -79,9 +79,9 @@ void ServerSettingsTest::emptyServerWritesNothing()
     screen.show();
     Form form = formOf(screen);
     chooseKind(form, DatabaseKind::PostgreSql);
-    typeInto(form.user, "tavrelo");
-    typeInto(form.password, "Gizli");
-    typeInto(form.database, "TOLVAN");
+    ScreenFixture::retype(form.user, "tavrelo");
+    ScreenFixture::retype(form.password, "Gizli");
+    ScreenFixture::retype(form.database, "TOLVAN");
     QTest::mouseClick(form.save, Qt::LeftButton);
     QCOMPARE(app.dialogs.messages(), QStringList{TSunucu::NoServerMessage});
     QVERIFY(settings().allKeys().isEmpty());
@@ -98,10 +98,10 @@ void ServerSettingsTest::valuesAreWrittenScrambled()
     QCOMPARE(screen.windowTitle(), QStringLiteral("Sunucu"));
     QCOMPARE(form.password->echoMode(), QLineEdit::Password);
     chooseKind(form, DatabaseKind::PostgreSql);
-    typeInto(form.server, "db.example:5433");
-    typeInto(form.user, "müdür");
-    typeInto(form.password, "P'ass-Ş");
-    typeInto(form.database, "TOLVAN_2");
+    ScreenFixture::retype(form.server, "db.example:5433");
+    ScreenFixture::retype(form.user, "müdür");
+    ScreenFixture::retype(form.password, "P'ass-Ş");
+    ScreenFixture::retype(form.database, "TOLVAN_2");
     QCOMPARE(form.ssl->currentData().toInt(), int(SslMode::Default));
     form.ssl->setCurrentIndex(form.ssl->findData(int(SslMode::VerifyFull)));
     QTest::mouseClick(form.save, Qt::LeftButton);
@@ -142,7 +142,7 @@ void ServerSettingsTest::onlyTheServerFilledWritesEveryValue()
     screen.show();
     Form form = formOf(screen);
     chooseKind(form, DatabaseKind::SqlServer);
-    typeInto(form.server, "sunucu");
+    ScreenFixture::retype(form.server, "sunucu");
     QTest::mouseClick(form.save, Qt::LeftButton);
     const QSettings stored = settings();
     QCOMPARE(stored.value(ConnectionSettingsStore::ServerKey).toString(), TCrypt::Encripta("sunucu"));
@@ -194,7 +194,7 @@ void ServerSettingsTest::opensWithTheStoredValuesAndFixingOneKeepsTheOthers()
     QCOMPARE(form.password->echoMode(), QLineEdit::Password);
     QVERIFY(!form.password->displayText().contains("ass"));
 
-    typeInto(form.server, "db.example:5433");
+    ScreenFixture::retype(form.server, "db.example:5433");
     QTest::mouseClick(form.save, Qt::LeftButton);
     QVERIFY(app.dialogs.shown().isEmpty());
     const StoredServerSettings stored = ConnectionSettingsStore::read();
@@ -296,11 +296,11 @@ void ServerSettingsTest::loginConnectsWithTheSettingsSavedThroughTheScreen()
         Form form = formOf(*screen);
         chooseKind(form, target.kind);
         if (target.kind != DatabaseKind::Embedded) {
-            typeInto(form.server, target.server);
-            typeInto(form.user, target.user);
-            typeInto(form.password, target.password);
+            ScreenFixture::retype(form.server, target.server);
+            ScreenFixture::retype(form.user, target.user);
+            ScreenFixture::retype(form.password, target.password);
         }
-        typeInto(form.database, target.database);
+        ScreenFixture::retype(form.database, target.database);
         QTest::mouseClick(form.save, Qt::LeftButton);
         return screen->result();
     });

@@ -1,9 +1,6 @@
 #include "CashFixture.h"
 
-#include "TNakitGirisCikisEkle.h"
-
 #include <QDateEdit>
-#include <QLineEdit>
 
 CashFixture::CashFixture() : ScreenFixture(QStringLiteral("cxGridYS_LISTEDBTableView1"), QStringLiteral("NAKIT_HAREKET"))
 {
@@ -27,20 +24,5 @@ void CashFixture::setDate(const QString &pickerName, const QDate &date)
 
 void CashFixture::typePlate(const QString &text)
 {
-    auto *edit = find<QLineEdit>(QStringLiteral("EditPalaka"));
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    type(edit, text);
-}
-
-void CashFixture::addVoucher(const std::function<void(TNakitGirisCikisEkle *)> &drive)
-{
-    dialogs().onExec([drive](QDialog *dialog) -> int {
-        auto *entry = qobject_cast<TNakitGirisCikisEkle *>(dialog);
-        if (!entry || !activate(entry))
-            return QDialog::Rejected;
-        drive(entry);
-        return entry->result();
-    });
-    click(QStringLiteral("SpeedEkle"));
+    type(screen(), QStringLiteral("EditPalaka"), text);
 }

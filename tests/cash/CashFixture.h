@@ -2,10 +2,7 @@
 
 #include "ScreenFixture.h"
 #include "TNakitGirisCikis.h"
-
-#include <functional>
-
-class TNakitGirisCikisEkle;
+#include "TNakitGirisCikisEkle.h"
 
 // Three vehicles and a handful of vouchers on a fresh screen-test database, and the
 // voucher list driven as a user drives it.
@@ -30,7 +27,10 @@ public:
     void typePlate(const QString &text);
 
     // Presses "Ekle" and lets `drive` work on the entry screen it opens.
-    void addVoucher(const std::function<void(TNakitGirisCikisEkle *)> &drive);
+    void addVoucher(const std::function<void(TNakitGirisCikisEkle *)> &drive)
+    {
+        throughDialog<TNakitGirisCikisEkle>(QStringLiteral("SpeedEkle"), drive);
+    }
 
     int count(const QString &where = QString()) { return countRows(where); }
 };

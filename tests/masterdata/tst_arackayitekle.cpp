@@ -34,25 +34,12 @@ private slots:
 private:
     template <typename T> static T *on(TAracKayitEkle *editor, const QString &name)
     {
-        T *control = editor->findChild<T *>(name);
-        if (!control)
-            qWarning("no control %s", qPrintable(name));
-        return control;
+        return VehicleFixture::find<T>(editor, name);
     }
     static QString text(TAracKayitEkle *editor, const QString &name) { return on<QLineEdit>(editor, name)->text(); }
-    // Replaces a box's text by typing it (letters outside Latin-1, which the test keyboard
-    // cannot type, come in as typed text through the box's own editing).
-    static void type(QLineEdit *box, const QString &typed)
-    {
-        box->selectAll();
-        if (QString::fromLatin1(typed.toLatin1()) == typed)
-            QTest::keyClicks(box, typed);
-        else
-            box->insert(typed);
-    }
     static void type(TAracKayitEkle *editor, const QString &name, const QString &typed)
     {
-        type(on<QLineEdit>(editor, name), typed);
+        VehicleFixture::type(editor, name, typed);
     }
     static void save(TAracKayitEkle *editor) { VehicleFixture::click(editor, "SPED_BTN_1"); }
     QString storedText(const QString &column, const QString &plate)
@@ -249,7 +236,7 @@ void TestAracKayitEkle::digitBoxesTakeOnlyDigits()
         }
         // The plate takes what is typed in capitals.
         auto *plate = on<QLineEdit>(editor, "EditPlaka");
-        type(plate, "34 ışk 1");
+        VehicleFixture::retype(plate, "34 ışk 1");
         QCOMPARE(plate->text(), QString("34 IŞK 1"));
     });
 }
@@ -332,7 +319,7 @@ void TestAracKayitEkle::refusedSaveKeepsWhatWasTyped()
     QFETCH(QString, operation);
     QFETCH(QString, button);
     QFETCH(QString, plate);
-    m_fx->refuseWrites(operation);
+    m_fx->db().refuseWrites("ARACLAR", operation);
     QString kept;
     bool stayedOpen = false;
     m_fx->withEditor(button, [&](TAracKayitEkle *editor) {

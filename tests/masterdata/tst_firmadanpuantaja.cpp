@@ -5,7 +5,6 @@
 #include "TFirmaProjeKayit.h"
 #include "TFirmaProjeleri.h"
 #include "TPuantaj.h"
-#include "Today.h"
 
 #include <QComboBox>
 
@@ -47,7 +46,7 @@ void enterProjectAndRoutes(QWidget *screen)
 
 void choose(QWidget *screen, const QString &comboName, const QString &text)
 {
-    auto *combo = FirmsFixture::on<QComboBox>(screen, comboName);
+    auto *combo = FirmsFixture::find<QComboBox>(screen, comboName);
     const int index = combo->findText(text);
     QVERIFY2(index >= 0, qPrintable(text));
     combo->setCurrentIndex(index);
@@ -84,11 +83,11 @@ void TestFirmadanPuantaja::routesEnteredOnTheScreensFillTheMonth()
     QVERIFY(!firm.isEmpty());
     fx.exec("INSERT INTO KullaniciFirmalar (KullaniciNo, FirmaNo) VALUES (7, " + firm + ")");
 
-    Today::fix(QDate(2026, 3, 15));
+    // The timesheet opens on the fixture's day, in March 2026.
     {
         TPuantaj timesheet;
         FirmsFixture::show(&timesheet);
-        QCOMPARE(FirmsFixture::on<QComboBox>(&timesheet, "ComFirmalar")->currentText(), QString("Anka Tekstil"));
+        QCOMPARE(FirmsFixture::find<QComboBox>(&timesheet, "ComFirmalar")->currentText(), QString("Anka Tekstil"));
         choose(&timesheet, "ComProje", "Fabrika");
         FirmsFixture::click(&timesheet, "SpeedGuzergahEkle");
         DataGrid *grid = FirmsFixture::grid(&timesheet, "cxGridDBTableView1");
@@ -96,7 +95,6 @@ void TestFirmadanPuantaja::routesEnteredOnTheScreensFillTheMonth()
         shown.sort();
         QCOMPARE(shown, (QStringList{"Akşam", "Sabah"}));
     }
-    Today::fix(QDate());
 
     QCOMPARE(fx.count("tPuantaj"), 2);
     QCOMPARE(fx.count("tPuantaj", "DONEM_AY='Mart' AND DONEM_YIL='2026' AND FIRMA_KIMLIK='" + firm + "'"), 2);

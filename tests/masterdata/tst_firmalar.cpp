@@ -127,7 +127,7 @@ void TestFirmalar::showsEveryFirmInItsColumns()
              m_fx->stored("SELECT KIMLIK FROM FIRMALAR WHERE FIRMA_ADI='Anka Tekstil'").toString());
     QStringList buttons;
     for (const char *name : {"SpeedButton2", "SpeedButton4", "SpeedButton1", "spd_Hakkinda", "SpeedButton3"})
-        buttons << FirmsFixture::on<QToolButton>(list, name)->text();
+        buttons << FirmsFixture::find<QToolButton>(list, name)->text();
     QCOMPARE(buttons, (QStringList{"Ekle", "Projeler", "Düzenle", "Sil", "Kapat"}));
 
     m_fx->exec("DELETE FROM FIRMALAR");
@@ -233,7 +233,7 @@ void TestFirmalar::screensOpenedGetTheFocusedFirm()
         auto *projects = qobject_cast<TFirmaProjeleri *>(dialog);
         firmName = projects->FFirmaAdi;
         firmKey = projects->FFirmaNo;
-        label = FirmsFixture::on<QLabel>(projects, "LabelFirma")->text();
+        label = FirmsFixture::find<QLabel>(projects, "LabelFirma")->text();
         return int(QDialog::Rejected);
     });
     FirmsFixture::click(m_list, "SpeedButton4");
@@ -262,7 +262,7 @@ void TestFirmalar::emptyListHandsEmptyKeys()
     QString label;
     m_fx->dialogs().onExec([&](QDialog *dialog) {
         key = qobject_cast<TFirmaProjeleri *>(dialog)->FFirmaNo;
-        label = FirmsFixture::on<QLabel>(dialog, "LabelFirma")->text();
+        label = FirmsFixture::find<QLabel>(dialog, "LabelFirma")->text();
         return int(QDialog::Rejected);
     });
     FirmsFixture::click(m_list, "SpeedButton4");
@@ -426,12 +426,9 @@ void TestFirmalar::refusedWriteKeepsTheBoxes()
     const QStringList values{"Kuzey Un", "Kaan", "0555", "Adres"};
     for (const QString operation : {"INSERT", "UPDATE"}) {
         m_fx->dialogs().clear();
-        if (operation == "UPDATE") {
-            m_fx->exec(TestDatabase::isPostgres() ? "DROP TRIGGER refuse_write ON FIRMALAR" : "DROP TRIGGER refuse_write");
-            if (TestDatabase::isPostgres())
-                m_fx->exec("DROP FUNCTION refuse_write()");
-        }
-        m_fx->refuseWrites("FIRMALAR", operation);
+        if (operation == "UPDATE")
+            m_fx->db().allowWrites("FIRMALAR", "INSERT");
+        m_fx->db().refuseWrites("FIRMALAR", operation);
         QStringList kept;
         bool open = false;
         inEditor(operation == "INSERT" ? "SpeedButton2" : "SpeedButton1", [&](TFirmaKayit *editor) {

@@ -126,7 +126,7 @@ void TestFirmaProjeleri::loadsTheProjectsAndTheRoutesOfTheFocusedOne()
 {
     TFirmaProjeleri *screen = open();
     QCOMPARE(screen->windowTitle(), QString("Proje ve Güzergahlar"));
-    QCOMPARE(FirmsFixture::on<QLabel>(screen, "LabelFirma")->text(), QString("Firma: Anka Tekstil"));
+    QCOMPARE(FirmsFixture::find<QLabel>(screen, "LabelFirma")->text(), QString("Firma: Anka Tekstil"));
     QCOMPARE(FirmsFixture::listed(projectGrid(), "PROJE_ADI"), (QStringList{"Fabrika", "Depo"}));
     QCOMPARE(FirmsFixture::listed(projectGrid(), "PROJE_ADRES"), (QStringList{"OSB", ""}));
     QVERIFY(!projectGrid()->editingEnabled());
@@ -144,7 +144,7 @@ void TestFirmaProjeleri::loadsTheProjectsAndTheRoutesOfTheFocusedOne()
     QCOMPARE(FirmsFixture::listed(routeGrid(), "FIRMA"), (QStringList{"150,00 TL", ""}));
     QCOMPARE(FirmsFixture::listed(routeGrid(), "ARABACI"), (QStringList{"120,00 TL", "110,25 TL"}));
 
-    auto *plates = FirmsFixture::on<QComboBox>(screen, "ComPlaka");
+    auto *plates = FirmsFixture::find<QComboBox>(screen, "ComPlaka");
     QStringList items;
     for (int i = 0; i < plates->count(); ++i)
         items << plates->itemText(i);
@@ -193,7 +193,7 @@ void TestFirmaProjeleri::savesAProjectForTheFirm()
 void TestFirmaProjeleri::projectWithoutAFirmIsRefused()
 {
     open(QString(), QString()); // the firm list was empty
-    QCOMPARE(FirmsFixture::on<QLabel>(m_screen, "LabelFirma")->text(), QString("Firma: "));
+    QCOMPARE(FirmsFixture::find<QLabel>(m_screen, "LabelFirma")->text(), QString("Firma: "));
     QVERIFY(FirmsFixture::listed(projectGrid(), "PROJE_ADI").isEmpty());
     FirmsFixture::type(m_screen, "EditProjeAdi", "Sahipsiz");
     FirmsFixture::click(m_screen, "SpeedButton2");
@@ -211,7 +211,7 @@ void TestFirmaProjeleri::savesARouteWithTheVehiclesOwner()
     const QString route = FirmsFixture::longText("Sanayi");
     fillRoute(route, "34 abc 12", "1234,5", "");
     // Typed letters of the plate turn to upper case.
-    QCOMPARE(FirmsFixture::on<QComboBox>(m_screen, "ComPlaka")->currentText(), QString("34 ABC 12"));
+    QCOMPARE(FirmsFixture::find<QComboBox>(m_screen, "ComPlaka")->currentText(), QString("34 ABC 12"));
     FirmsFixture::click(m_screen, "SpeedButton4");
     QVERIFY(m_fx->dialogs().shown().isEmpty());
 
@@ -228,7 +228,7 @@ void TestFirmaProjeleri::savesARouteWithTheVehiclesOwner()
     QCOMPARE(FirmsFixture::listed(routeGrid(), "ARABACI").last(), QString());
     for (const char *name : {"EditGuzergah", "EditFirmaTutar", "EditArabaciTutar"})
         QVERIFY2(FirmsFixture::box(m_screen, name)->text().isEmpty(), name);
-    auto *plates = FirmsFixture::on<QComboBox>(m_screen, "ComPlaka");
+    auto *plates = FirmsFixture::find<QComboBox>(m_screen, "ComPlaka");
     QCOMPARE(plates->currentIndex(), -1);
     QCOMPARE(plates->currentText(), QString());
 }
@@ -283,7 +283,7 @@ void TestFirmaProjeleri::routeSaveRefusals()
     QCOMPARE(m_fx->count("GUZERGAHLAR"), 4);
     QCOMPARE(routes(), (QStringList{"Sabah", "Akşam"}));
     QCOMPARE(FirmsFixture::box(m_screen, "EditGuzergah")->text(), route);
-    QCOMPARE(FirmsFixture::on<QComboBox>(m_screen, "ComPlaka")->currentText(), keptPlate);
+    QCOMPARE(FirmsFixture::find<QComboBox>(m_screen, "ComPlaka")->currentText(), keptPlate);
     QCOMPARE(FirmsFixture::box(m_screen, "EditFirmaTutar")->text(), firmPrice);
     QCOMPARE(FirmsFixture::box(m_screen, "EditArabaciTutar")->text(), ownerPrice);
 }
@@ -302,7 +302,7 @@ void TestFirmaProjeleri::routeWithoutAProjectIsRefused()
 
 void TestFirmaProjeleri::refusedRouteInsertKeepsTheBoxes()
 {
-    m_fx->refuseWrites("GUZERGAHLAR", "INSERT");
+    m_fx->db().refuseWrites("GUZERGAHLAR", "INSERT");
     open();
     fillRoute("Öğle", "34DEF34", "5", "4");
     FirmsFixture::click(m_screen, "SpeedButton4");
@@ -473,7 +473,7 @@ void TestFirmaProjeleri::pendingPriceIsWrittenWhenTheScreenCloses()
     QCOMPARE(storedPrice("FIRMA", "Akşam"), QString("42.50"));
 
     // A price the database refuses keeps the screen open with it, whichever way it is closed.
-    m_fx->refuseWrites("GUZERGAHLAR", "UPDATE");
+    m_fx->db().refuseWrites("GUZERGAHLAR", "UPDATE");
     open();
     selectCell(0, "FIRMA");
     typeKeys("43");

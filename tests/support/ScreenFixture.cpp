@@ -7,6 +7,8 @@
 #include "Today.h"
 #include "WindowPlacement.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -40,6 +42,12 @@ bool ScreenFixture::activate(QWidget *window)
     return makeActive(window);
 }
 
+void ScreenFixture::show(QWidget *window)
+{
+    window->show();
+    activate(window);
+}
+
 void ScreenFixture::type(QWidget *widget, const QString &text)
 {
     for (QChar c : text) {
@@ -52,25 +60,39 @@ void ScreenFixture::type(QWidget *widget, const QString &text)
     }
 }
 
-DataGrid *ScreenFixture::grid() const
+void ScreenFixture::retype(QLineEdit *box, const QString &text)
 {
-    return find<DataGrid>(m_gridName);
+    QVERIFY(box);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    type(box, text);
 }
 
-void ScreenFixture::click(const QString &buttonName)
+void ScreenFixture::type(QWidget *window, const QString &boxName, const QString &text)
 {
-    auto *button = find<QToolButton>(buttonName);
-    QVERIFY(button);
+    QWidget *target = find<QWidget>(window, boxName);
+    QVERIFY2(target, qPrintable(boxName));
+    if (auto *combo = qobject_cast<QComboBox *>(target))
+        target = combo->lineEdit();
+    auto *box = qobject_cast<QLineEdit *>(target);
+    QVERIFY2(box, qPrintable(boxName + " is no text box"));
+    retype(box, text);
+}
+
+void ScreenFixture::click(const QWidget *window, const QString &buttonName)
+{
+    auto *button = find<QToolButton>(window, buttonName);
+    QVERIFY2(button, qPrintable(buttonName));
     QVERIFY2(button->isVisible(), qPrintable(buttonName + " is hidden"));
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QStringList ScreenFixture::listed(const QString &field) const
+QStringList ScreenFixture::listed(const DataGrid *grid, const QString &field)
 {
     QStringList result;
-    DataGrid *view = grid();
-    for (int row = 0; row < view->model()->rowCount(); ++row)
-        result << shown(row, field);
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        result << grid->cellIndex(row, field).data().toString();
     return result;
 }
 
@@ -79,7 +101,10 @@ QString ScreenFixture::shown(int row, const QString &field) const
     return grid()->cellIndex(row, field).data().toString();
 }
 
-int ScreenFixture::countRows(const QString &where)
+QStringList ScreenFixture::items(const QComboBox *combo)
 {
-    return stored("SELECT COUNT(*) FROM " + m_table + (where.isEmpty() ? QString() : " WHERE " + where)).toInt();
+    QStringList result;
+    for (int i = 0; i < combo->count(); ++i)
+        result << combo->itemText(i);
+    return result;
 }

@@ -126,3 +126,42 @@ QString TestDatabase::dateText(const QString &sql)
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
     return value.toString().left(10);
 }
+
+int TestDatabase::count(const QString &table, const QString &where)
+{
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : " WHERE " + where))
+        .toInt();
+}
+
+namespace {
+
+QString refusalTrigger(const QString &table, const QString &operation)
+{
+    return QStringLiteral("refuse_%1_%2").arg(table, operation).toLower();
+}
+
+} // namespace
+
+void TestDatabase::refuseWrites(const QString &table, const QString &operation, const QString &message,
+                                const QString &when)
+{
+    const QString trigger = refusalTrigger(table, operation);
+    const QString condition = when.isEmpty() ? QString() : QStringLiteral(" WHEN (%1)").arg(when);
+    if (isPostgres()) {
+        exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$ BEGIN RAISE EXCEPTION '%2'; END $$")
+                 .arg(trigger, message));
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW%4 EXECUTE FUNCTION %1()")
+                 .arg(trigger, operation, table, condition));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3%4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+                 .arg(trigger, operation, table, condition, message));
+    }
+}
+
+void TestDatabase::allowWrites(const QString &table, const QString &operation)
+{
+    const QString trigger = refusalTrigger(table, operation);
+    exec(isPostgres() ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(trigger, table)
+                      : QStringLiteral("DROP TRIGGER %1").arg(trigger));
+}

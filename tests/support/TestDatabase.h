@@ -29,6 +29,15 @@ public:
     QVariant scalar(const QString &sql);
     // A date column's value as "yyyy-MM-dd", empty for NULL, the same on every backend.
     QString dateText(const QString &sql);
+    // Rows of a table, all or those matching `where`.
+    int count(const QString &table, const QString &where = QString());
+
+    // Makes every `operation` (INSERT, UPDATE or DELETE) of a table fail in the database
+    // with `message` until allowed again; `when` narrows it to rows matching a condition
+    // on NEW or OLD.
+    void refuseWrites(const QString &table, const QString &operation,
+                      const QString &message = QStringLiteral("kayıt kilitli"), const QString &when = QString());
+    void allowWrites(const QString &table, const QString &operation);
 
 private:
     ConnectionSettings m_settings;

@@ -49,15 +49,6 @@ QString TimesheetFixture::label(const QString &name) const
     return find<QLabel>(name)->text();
 }
 
-QStringList TimesheetFixture::items(const QString &comboName) const
-{
-    QComboBox *box = combo(comboName);
-    QStringList result;
-    for (int i = 0; i < box->count(); ++i)
-        result << box->itemText(i);
-    return result;
-}
-
 void TimesheetFixture::choose(const QString &comboName, const QString &text)
 {
     QComboBox *box = combo(comboName);
@@ -85,23 +76,9 @@ int TimesheetFixture::rowOf(const QString &route) const
     return row;
 }
 
-QString TimesheetFixture::storedDate(const QString &sql)
-{
-    return db().dateText(sql);
-}
-
 void TimesheetFixture::refuseWrites(const QString &operation, const QString &route)
 {
     const QString row = operation == QLatin1String("UPDATE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
-    if (TestDatabase::isPostgres()) {
-        db().exec("CREATE FUNCTION refuse_write() RETURNS trigger LANGUAGE plpgsql AS "
-                   "$$ BEGIN RAISE EXCEPTION 'satır kilitli'; END $$");
-        db().exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE %1 ON tPuantaj FOR EACH ROW WHEN (%2.GUZERGAH = '%3') "
-                                  "EXECUTE FUNCTION refuse_write()")
-                       .arg(operation, row, route));
-    } else {
-        db().exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE %1 ON tPuantaj WHEN %2.GUZERGAH = '%3' "
-                                  "BEGIN SELECT RAISE(ABORT, 'satır kilitli'); END")
-                       .arg(operation, row, route));
-    }
+    db().refuseWrites(QStringLiteral("tPuantaj"), operation, QStringLiteral("satır kilitli"),
+                      QStringLiteral("%1.GUZERGAH = '%2'").arg(row, route));
 }

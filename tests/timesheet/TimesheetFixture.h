@@ -25,7 +25,7 @@ public:
 
     QComboBox *combo(const QString &name) const { return find<QComboBox>(name); }
     QString label(const QString &name) const;
-    QStringList items(const QString &comboName) const;
+    QStringList items(const QString &comboName) const { return ScreenFixture::items(combo(comboName)); }
 
     // Chooses an item in the drop-down list with the mouse and lets the screen handle it.
     void choose(const QString &comboName, const QString &text);
@@ -36,8 +36,6 @@ public:
     int reloads() const { return m_reloads; }
 
     int count(const QString &where = QString()) { return countRows(where); }
-    // A date column as "yyyy-MM-dd", the same on every backend.
-    QString storedDate(const QString &sql);
 
     // Makes the next update (or insert) of a timesheet row whose route is `route`
     // fail in the database with the message "satır kilitli".

@@ -1004,7 +1004,7 @@ void TestPuantaj::refusedRunLeavesNoRowHalfStamped()
     selectCell(0, "G1");
     typeKeys("5");
     QVERIFY(!openEditor());
-    m_fx->db().exec("DROP TRIGGER refuse_write" + QString(TestDatabase::isPostgres() ? " ON tPuantaj" : ""));
+    m_fx->db().allowWrites("tPuantaj", "UPDATE");
     m_fx->dialogs().answer(true);
     m_fx->click(button);
     QCOMPARE(m_fx->count(mark + " = 'Ayşe Yılmaz'"), 2);

@@ -33,30 +33,17 @@ public:
     // The permission editor of an account, shown on its own.
     std::unique_ptr<TKullaniciYetkileri> openEditor(qint64 userId);
 
-    template <typename T> static T *find(const QWidget *screen, const QString &name)
-    {
-        T *widget = screen->findChild<T *>(name);
-        if (!widget)
-            qWarning("no control %s", qPrintable(name));
-        return widget;
-    }
     DataGrid *accountGrid() const;
     // Fills the entry panel and clicks the add button.
     void addAccount(const QString &type, const QString &name, const QString &password, const QString &displayName);
     // Double-clicks a cell of the account list; the screen it opens goes to `handler`.
     void doubleClickAccount(int row, const QString &field, const ScriptedDialogs::ScreenHandler &handler = {});
-    // What the grid's cells show, row by row.
-    static QStringList shown(const DataGrid *grid, const QString &field);
-    static QStringList items(const QComboBox *combo);
 
     // Logs in through a fresh login window (the program started again).
     void loginAgain(const QString &name, const QString &password);
 
     QVariant stored(const QString &sql) { return app.db.scalar(sql); }
-    int count(const QString &table, const QString &where = QString());
-    // Makes every `operation` (INSERT, UPDATE, DELETE) on the table fail with Refusal until allowed again.
-    void refuseWrites(const QString &table, const QString &operation);
-    void allowWrites(const QString &table, const QString &operation);
+    int count(const QString &table, const QString &where = QString()) { return app.db.count(table, where); }
 
 private:
     QPointer<TKullaniciHesaplari> m_accounts;

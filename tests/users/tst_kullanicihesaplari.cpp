@@ -36,7 +36,7 @@ namespace {
 
 QLineEdit *box(const QWidget *screen, const char *name)
 {
-    return UsersFixture::find<QLineEdit>(screen, QString::fromLatin1(name));
+    return ScreenFixture::find<QLineEdit>(screen, QString::fromLatin1(name));
 }
 
 QString storedPassword(UsersFixture &fx, const QString &name)
@@ -58,8 +58,8 @@ void TestKullaniciHesaplari::layoutAndSafeEntry()
     QCOMPARE(screen->windowTitle(), QStringLiteral("Kullanıcı Hesapları"));
     QVERIFY(!(screen->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
-    auto *kind = fx.find<QComboBox>(screen, "ComTuru");
-    QCOMPARE(UsersFixture::items(kind), (QStringList{"Kullanıcı", "Firma"}));
+    auto *kind = ScreenFixture::find<QComboBox>(screen, "ComTuru");
+    QCOMPARE(ScreenFixture::items(kind), (QStringList{"Kullanıcı", "Firma"}));
     QCOMPARE(kind->currentText(), QStringLiteral("Kullanıcı"));
     QVERIFY(!kind->isEditable());
 
@@ -67,17 +67,17 @@ void TestKullaniciHesaplari::layoutAndSafeEntry()
     QStringList order{"ComTuru", "EditKullaniciAdi", "EditKullaniciSifre", "EditGorunenAd", "SpeedButton1",
                       "SpeedButton2", "SpeedButton3"};
     for (int i = 1; i < order.size(); ++i)
-        QVERIFY2(fx.find<QWidget>(screen, order[i - 1])->x() < fx.find<QWidget>(screen, order[i])->x(),
+        QVERIFY2(ScreenFixture::find<QWidget>(screen, order[i - 1])->x() < ScreenFixture::find<QWidget>(screen, order[i])->x(),
                  qPrintable(order[i]));
     for (const char *name : {"SpeedButton1", "SpeedButton2", "SpeedButton3"}) {
-        auto *button = fx.find<QToolButton>(screen, name);
+        auto *button = ScreenFixture::find<QToolButton>(screen, name);
         QVERIFY(button->text().isEmpty());
         QVERIFY(!button->icon().isNull());
         QVERIFY(button->isVisible());
     }
     // The designer button opens the report designer on the program's report object,
     // holding the template loaded last (here, none yet: the firm layout).
-    auto *designer = fx.find<QToolButton>(screen, "SpeedButton3");
+    auto *designer = ScreenFixture::find<QToolButton>(screen, "SpeedButton3");
     QCOMPARE(designer->toolTip(), QStringLiteral("Rapor Tasarımı"));
     QString opened;
     fx.app.dialogs.onExec([&](QDialog *dialog) {
@@ -90,7 +90,7 @@ void TestKullaniciHesaplari::layoutAndSafeEntry()
     // The password box masks what is typed and takes no more than the login window does.
     QLineEdit *password = box(screen, "EditKullaniciSifre");
     QCOMPARE(password->echoMode(), QLineEdit::Password);
-    typeInto(password, "çok-uzun-bir-şifre");
+    ScreenFixture::retype(password, "çok-uzun-bir-şifre");
     QCOMPARE(password->text(), QStringLiteral("çok-uzun-bir"));
     QCOMPARE(password->displayText(), QString(12, QLatin1Char('*')));
     QCOMPARE(box(screen, "EditKullaniciAdi")->maxLength(), 255);
@@ -104,7 +104,7 @@ void TestKullaniciHesaplari::layoutAndSafeEntry()
             captions << grid->model()->headerData(section, Qt::Horizontal).toString();
     }
     QCOMPARE(captions, (QStringList{"Türü", "Kullanıcı Adı", "Şifre", "Görünen Ad"}));
-    QCOMPARE(fx.shown(grid, "KULLANICI_ADI"), QStringList{"ali"});
+    QCOMPARE(ScreenFixture::listed(grid, "KULLANICI_ADI"), QStringList{"ali"});
 }
 
 void TestKullaniciHesaplari::addTable_data()
@@ -154,11 +154,11 @@ void TestKullaniciHesaplari::addTable()
     // No permission row yet: the editor makes it when first opened.
     QCOMPARE(fx.count("KullaniciYetkileri"), 0);
 
-    QCOMPARE(fx.shown(fx.accountGrid(), "KULLANICI_ADI"), QStringList{name});
-    QCOMPARE(fx.shown(fx.accountGrid(), "SIFRE"), QStringList{GridModel::SecretMask});
+    QCOMPARE(ScreenFixture::listed(fx.accountGrid(), "KULLANICI_ADI"), QStringList{name});
+    QCOMPARE(ScreenFixture::listed(fx.accountGrid(), "SIFRE"), QStringList{GridModel::SecretMask});
     for (const char *name : {"EditKullaniciAdi", "EditKullaniciSifre", "EditGorunenAd"})
         QVERIFY2(box(screen, name)->text().isEmpty(), name);
-    QCOMPARE(fx.find<QComboBox>(screen, "ComTuru")->currentText(), QStringLiteral("Kullanıcı"));
+    QCOMPARE(ScreenFixture::find<QComboBox>(screen, "ComTuru")->currentText(), QStringLiteral("Kullanıcı"));
 }
 
 void TestKullaniciHesaplari::addedAccountLogsInWithExactlyItsText_data()
@@ -208,7 +208,7 @@ void TestKullaniciHesaplari::twoAccountsMayShareALoginName()
     fx.addAccount("Kullanıcı", "ortak", "bir", "Birinci");
     fx.addAccount("Firma", "ortak", "iki", "İkinci");
     QCOMPARE(fx.count("KULLANICILAR", "KULLANICI_ADI='ortak'"), 2);
-    QCOMPARE(fx.shown(fx.accountGrid(), "GORUNEN_AD"), (QStringList{"Birinci", "İkinci"}));
+    QCOMPARE(ScreenFixture::listed(fx.accountGrid(), "GORUNEN_AD"), (QStringList{"Birinci", "İkinci"}));
     fx.closeAccounts();
 
     fx.loginAgain("ortak", "iki");
@@ -225,7 +225,7 @@ void TestKullaniciHesaplari::passwordCellShowsAMaskAndTakesANewPassword()
     const QString stored = storedPassword(fx, "ali");
 
     // No role of the cell hands out the stored value.
-    QCOMPARE(fx.shown(grid, "SIFRE"), (QStringList{GridModel::SecretMask, QString()}));
+    QCOMPARE(ScreenFixture::listed(grid, "SIFRE"), (QStringList{GridModel::SecretMask, QString()}));
     const QModelIndex cell = grid->cellIndex(0, "SIFRE");
     for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::UserRole), int(Qt::ToolTipRole)})
         QVERIFY(!cell.data(role).toString().contains(stored.mid(10, 20)));
@@ -250,7 +250,7 @@ void TestKullaniciHesaplari::passwordCellShowsAMaskAndTakesANewPassword()
     QCOMPARE(storedPassword(fx, "ali"), stored);
 
     editCell("yeni'Şifre");
-    QCOMPARE(fx.shown(grid, "SIFRE").first(), GridModel::SecretMask);
+    QCOMPARE(ScreenFixture::listed(grid, "SIFRE").first(), GridModel::SecretMask);
     fx.closeAccounts(); // closing the screen stores the row
     QVERIFY(fx.app.dialogs.shown().isEmpty());
     const QString changed = storedPassword(fx, "ali");
@@ -266,7 +266,7 @@ void TestKullaniciHesaplari::deleteAsksFirstAndLeavesPermissionsBehind()
 {
     UsersFixture fx;
     TKullaniciHesaplari *screen = fx.openAccounts();
-    auto *remove = fx.find<QToolButton>(screen, "SpeedButton2");
+    auto *remove = ScreenFixture::find<QToolButton>(screen, "SpeedButton2");
 
     // On an empty list the question still comes, then nothing happens.
     fx.app.dialogs.answer(true);
@@ -284,7 +284,7 @@ void TestKullaniciHesaplari::deleteAsksFirstAndLeavesPermissionsBehind()
     fx.app.addPermissions(ali, {{"KAyarlar", "Evet"}});
     fx.app.db.exec(QStringLiteral("INSERT INTO KullaniciFirmalar (KullaniciNo, FirmaNo) VALUES (%1, 1)").arg(ali));
     screen = fx.openAccounts();
-    remove = fx.find<QToolButton>(screen, "SpeedButton2");
+    remove = ScreenFixture::find<QToolButton>(screen, "SpeedButton2");
     DataGrid *grid = fx.accountGrid();
     grid->setCurrentIndex(grid->cellIndex(0, "KULLANICI_ADI"));
 
@@ -294,7 +294,7 @@ void TestKullaniciHesaplari::deleteAsksFirstAndLeavesPermissionsBehind()
 
     fx.app.dialogs.answer(true);
     QTest::mouseClick(remove, Qt::LeftButton);
-    QCOMPARE(fx.shown(grid, "KULLANICI_ADI"), QStringList{"veli"});
+    QCOMPARE(ScreenFixture::listed(grid, "KULLANICI_ADI"), QStringList{"veli"});
     QCOMPARE(fx.count("KULLANICILAR", QStringLiteral("KIMLIK=%1").arg(ali)), 0);
     QCOMPARE(fx.count("KULLANICILAR"), 1);
     QCOMPARE(fx.count("KullaniciYetkileri", QStringLiteral("KullaniciNo='%1'").arg(ali)), 1);
@@ -340,31 +340,31 @@ void TestKullaniciHesaplari::databaseErrorsKeepWhatWasTyped()
     TKullaniciHesaplari *screen = fx.openAccounts();
     DataGrid *grid = fx.accountGrid();
 
-    fx.refuseWrites("KULLANICILAR", "INSERT");
+    fx.app.db.refuseWrites("KULLANICILAR", "INSERT");
     fx.addAccount("Firma", "veli", "parola", "Veli");
     QCOMPARE(fx.app.dialogs.errors().size(), 1);
     QVERIFY(fx.app.dialogs.errors().first().contains(UsersFixture::Refusal));
     QCOMPARE(fx.count("KULLANICILAR"), 1);
-    QCOMPARE(fx.shown(grid, "KULLANICI_ADI"), QStringList{"ali"});
-    QCOMPARE(fx.find<QComboBox>(screen, "ComTuru")->currentText(), QStringLiteral("Firma"));
+    QCOMPARE(ScreenFixture::listed(grid, "KULLANICI_ADI"), QStringList{"ali"});
+    QCOMPARE(ScreenFixture::find<QComboBox>(screen, "ComTuru")->currentText(), QStringLiteral("Firma"));
     QCOMPARE(box(screen, "EditKullaniciAdi")->text(), QStringLiteral("veli"));
     QCOMPARE(box(screen, "EditKullaniciSifre")->text(), QStringLiteral("parola"));
     QCOMPARE(box(screen, "EditGorunenAd")->text(), QStringLiteral("Veli"));
-    fx.allowWrites("KULLANICILAR", "INSERT");
-    QTest::mouseClick(fx.find<QToolButton>(screen, "SpeedButton1"), Qt::LeftButton);
-    QCOMPARE(fx.shown(grid, "KULLANICI_ADI"), (QStringList{"ali", "veli"}));
+    fx.app.db.allowWrites("KULLANICILAR", "INSERT");
+    QTest::mouseClick(ScreenFixture::find<QToolButton>(screen, "SpeedButton1"), Qt::LeftButton);
+    QCOMPARE(ScreenFixture::listed(grid, "KULLANICI_ADI"), (QStringList{"ali", "veli"}));
 
-    fx.refuseWrites("KULLANICILAR", "DELETE");
+    fx.app.db.refuseWrites("KULLANICILAR", "DELETE");
     grid->setCurrentIndex(grid->cellIndex(0, "KULLANICI_ADI"));
     fx.app.dialogs.answer(true);
-    QTest::mouseClick(fx.find<QToolButton>(screen, "SpeedButton2"), Qt::LeftButton);
+    QTest::mouseClick(ScreenFixture::find<QToolButton>(screen, "SpeedButton2"), Qt::LeftButton);
     QCOMPARE(fx.app.dialogs.errors().size(), 2);
-    QCOMPARE(fx.shown(grid, "KULLANICI_ADI"), (QStringList{"ali", "veli"}));
+    QCOMPARE(ScreenFixture::listed(grid, "KULLANICI_ADI"), (QStringList{"ali", "veli"}));
     QCOMPARE(fx.count("KULLANICILAR"), 2);
 
     // A refused password change keeps the screen open with the change, until it can be stored.
     const QString stored = storedPassword(fx, "ali");
-    fx.refuseWrites("KULLANICILAR", "UPDATE");
+    fx.app.db.refuseWrites("KULLANICILAR", "UPDATE");
     grid->setFocus();
     grid->setCurrentIndex(grid->cellIndex(0, "SIFRE"));
     QTest::keyClick(grid, Qt::Key_F2);
@@ -376,7 +376,7 @@ void TestKullaniciHesaplari::databaseErrorsKeepWhatWasTyped()
     QVERIFY(fx.app.dialogs.errors().last().contains(UsersFixture::Refusal));
     QVERIFY(screen->isVisible());
     QCOMPARE(storedPassword(fx, "ali"), stored);
-    fx.allowWrites("KULLANICILAR", "UPDATE");
+    fx.app.db.allowWrites("KULLANICILAR", "UPDATE");
     QVERIFY(screen->close());
     QVERIFY(PasswordHash::verify(storedPassword(fx, "ali"), "yeni"));
 }
@@ -396,7 +396,7 @@ void TestKullaniciHesaplari::ayarlarIsGatedAndOpensTheAccounts()
     DM->setFlag("KAyarlar", Permissions::Yes);
     QStringList listed;
     fx.app.dialogs.onExec([&](QDialog *screen) {
-        listed = UsersFixture::shown(UsersFixture::find<DataGrid>(screen, "cxGridDBTableView1"), "KULLANICI_ADI");
+        listed = ScreenFixture::listed(ScreenFixture::find<DataGrid>(screen, "cxGridDBTableView1"), "KULLANICI_ADI");
         return int(QDialog::Rejected);
     });
     QTest::mouseClick(button, Qt::LeftButton);

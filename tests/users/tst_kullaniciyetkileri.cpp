@@ -1,6 +1,5 @@
 #include "UsersFixture.h"
 
-#include "ActiveWindow.h"
 #include "DataGrid.h"
 #include "Permissions.h"
 #include "TDM.h"
@@ -61,7 +60,7 @@ const QList<std::pair<QString, QString>> Selectors = {
 
 QComboBox *selector(const QWidget *editor, const QString &name)
 {
-    return UsersFixture::find<QComboBox>(editor, name);
+    return ScreenFixture::find<QComboBox>(editor, name);
 }
 
 void choose(const QWidget *editor, const QString &name, const QString &item)
@@ -88,7 +87,7 @@ void TestKullaniciYetkileri::selectorsCaptionsAndFocusOrder()
 
     for (const auto &[name, caption] : Selectors) {
         QComboBox *combo = selector(editor.get(), name);
-        QCOMPARE(UsersFixture::items(combo), (QStringList{"Evet", "Hayır"}));
+        QCOMPARE(ScreenFixture::items(combo), (QStringList{"Evet", "Hayır"}));
         QVERIFY(!combo->isEditable());
         QLabel *label = nullptr;
         for (QLabel *each : editor->findChildren<QLabel *>())
@@ -118,11 +117,11 @@ void TestKullaniciYetkileri::selectorsCaptionsAndFocusOrder()
         QCOMPARE(QApplication::focusWidget()->objectName(), Selectors[i].first);
     }
 
-    auto *grid = UsersFixture::find<DataGrid>(editor.get(), "cxGridDBTableView1");
+    auto *grid = ScreenFixture::find<DataGrid>(editor.get(), "cxGridDBTableView1");
     QCOMPARE(grid->model()->headerData(grid->columnOf("FIRMA_ADI"), Qt::Horizontal).toString(),
              QStringLiteral("Firma Ünvanı"));
     QCOMPARE(grid->overlayText(), QStringLiteral("Lütfen Kayıt Ekleyiniz"));
-    auto *close = UsersFixture::find<QPushButton>(editor.get(), "SpeedButton1");
+    auto *close = ScreenFixture::find<QPushButton>(editor.get(), "SpeedButton1");
     QCOMPARE(close->text(), QStringLiteral("Pencereyi Kapat"));
     QCOMPARE(close->width(), editor->width() - 2 * close->x()); // across the window
     editor->close();
@@ -219,7 +218,7 @@ void TestKullaniciYetkileri::everyClosingStoresTheSelectors()
     choose(editor.get(), "ComKPuantajSil", "Hayır");
 
     if (how == "button")
-        QTest::mouseClick(UsersFixture::find<QPushButton>(editor.get(), "SpeedButton1"), Qt::LeftButton);
+        QTest::mouseClick(ScreenFixture::find<QPushButton>(editor.get(), "SpeedButton1"), Qt::LeftButton);
     else if (how == "close")
         editor->close();
     else
@@ -241,7 +240,7 @@ void TestKullaniciYetkileri::failedStoreKeepsTheWindowOpen()
     choose(editor.get(), "ComAyarlar", "Evet");
     choose(editor.get(), "ComKAracListesi", "Hayır");
 
-    fx.refuseWrites("KullaniciYetkileri", "UPDATE");
+    fx.app.db.refuseWrites("KullaniciYetkileri", "UPDATE");
     QVERIFY(!editor->close());
     QVERIFY(editor->isVisible());
     QCOMPARE(fx.app.dialogs.errors().size(), 1);
@@ -251,7 +250,7 @@ void TestKullaniciYetkileri::failedStoreKeepsTheWindowOpen()
     QCOMPARE(storedFlag(fx, user, "KAyarlar"), QStringLiteral("Hayır"));
     QCOMPARE(storedFlag(fx, user, "KAracListesi"), QStringLiteral("<NULL>"));
 
-    fx.allowWrites("KullaniciYetkileri", "UPDATE");
+    fx.app.db.allowWrites("KullaniciYetkileri", "UPDATE");
     QVERIFY(editor->close());
     QCOMPARE(storedFlag(fx, user, "KAyarlar"), QStringLiteral("Evet"));
     QCOMPARE(storedFlag(fx, user, "KAracListesi"), QStringLiteral("Hayır"));
@@ -266,13 +265,13 @@ void TestKullaniciYetkileri::firmsAreAssignedAndRemoved()
                    " (3, 'Ceylan'), (4, 'Ceylan'), (5, 'Çınar'), (6, 'Zeytin')");
     fx.app.db.exec(QStringLiteral("INSERT INTO KullaniciFirmalar (KullaniciNo, FirmaNo) VALUES (%1, 1)").arg(other));
     auto editor = fx.openEditor(user);
-    auto *firms = UsersFixture::find<QComboBox>(editor.get(), "ComFirmalar");
-    auto *grid = UsersFixture::find<DataGrid>(editor.get(), "cxGridDBTableView1");
-    auto *assign = UsersFixture::find<QToolButton>(editor.get(), "SpeedButton2");
-    auto *remove = UsersFixture::find<QToolButton>(editor.get(), "SpeedButton3");
+    auto *firms = ScreenFixture::find<QComboBox>(editor.get(), "ComFirmalar");
+    auto *grid = ScreenFixture::find<DataGrid>(editor.get(), "cxGridDBTableView1");
+    auto *assign = ScreenFixture::find<QToolButton>(editor.get(), "SpeedButton2");
+    auto *remove = ScreenFixture::find<QToolButton>(editor.get(), "SpeedButton3");
     QVERIFY(!firms->isEditable());
     // In the Turkish alphabet: "Çınar" after "Ceylan", not after "Zeytin".
-    QCOMPARE(UsersFixture::items(firms),
+    QCOMPARE(ScreenFixture::items(firms),
              (QStringList{"", "Anka's \"Tekstil\"", "Bora Gıda", "Ceylan", "Ceylan", "Çınar", "Zeytin"}));
     QCOMPARE(firms->currentIndex(), 0);
     QCOMPARE(grid->model()->rowCount(), 0);
@@ -297,19 +296,19 @@ void TestKullaniciYetkileri::firmsAreAssignedAndRemoved()
     QCOMPARE(fx.count("KullaniciFirmalar", mine + " AND FirmaNo IS NULL"), 1);
     QCOMPARE(fx.count("KullaniciFirmalar", mine + " AND FirmaNo=2"), 2);
     QCOMPARE(fx.count("KullaniciFirmalar", mine + " AND FirmaNo=3"), 1);
-    QStringList listed = UsersFixture::shown(grid, "FIRMA_ADI");
+    QStringList listed = ScreenFixture::listed(grid, "FIRMA_ADI");
     listed.sort();
     QCOMPARE(listed, (QStringList{"", "Anka's \"Tekstil\"", "Anka's \"Tekstil\"", "Ceylan"}));
 
     // A refused insert shows the database's message and leaves the list as it was.
-    fx.refuseWrites("KullaniciFirmalar", "INSERT");
+    fx.app.db.refuseWrites("KullaniciFirmalar", "INSERT");
     assignFirm(2);
     QCOMPARE(fx.app.dialogs.errors().size(), 1);
     QVERIFY(fx.app.dialogs.errors().first().contains(UsersFixture::Refusal));
     QCOMPARE(grid->model()->rowCount(), 4);
     QCOMPARE(fx.count("KullaniciFirmalar", mine), 4);
 
-    const int ceylan = UsersFixture::shown(grid, "FIRMA_ADI").indexOf("Ceylan");
+    const int ceylan = ScreenFixture::listed(grid, "FIRMA_ADI").indexOf("Ceylan");
     grid->setCurrentIndex(grid->cellIndex(ceylan, "FIRMA_ADI"));
     fx.app.dialogs.answer(false);
     QTest::mouseClick(remove, Qt::LeftButton);
@@ -320,7 +319,7 @@ void TestKullaniciYetkileri::firmsAreAssignedAndRemoved()
     QTest::mouseClick(remove, Qt::LeftButton);
     QCOMPARE(fx.count("KullaniciFirmalar", mine + " AND FirmaNo=3"), 0);
     QCOMPARE(fx.count("KullaniciFirmalar", mine), 3);
-    QVERIFY(!UsersFixture::shown(grid, "FIRMA_ADI").contains("Ceylan"));
+    QVERIFY(!ScreenFixture::listed(grid, "FIRMA_ADI").contains("Ceylan"));
     QCOMPARE(fx.count("KullaniciFirmalar"), 4); // the other account's assignment stays
     editor->close();
 }
@@ -335,15 +334,15 @@ void TestKullaniciYetkileri::permissionChangeTakesEffectAtTheNextLogin()
     // The administrator also takes "Ayarlar" away from their own account.
     fx.app.dialogs.onExec([&](QDialog *accounts) {
         auto *screen = qobject_cast<TKullaniciHesaplari *>(accounts);
-        makeActive(screen);
-        auto *type = UsersFixture::find<QComboBox>(screen, "ComTuru");
+        ScreenFixture::activate(screen);
+        auto *type = ScreenFixture::find<QComboBox>(screen, "ComTuru");
         type->setCurrentIndex(type->findText("Kullanıcı"));
-        typeInto(UsersFixture::find<QLineEdit>(screen, "EditKullaniciAdi"), "veli");
-        typeInto(UsersFixture::find<QLineEdit>(screen, "EditKullaniciSifre"), "Şifre'1");
-        typeInto(UsersFixture::find<QLineEdit>(screen, "EditGorunenAd"), "Veli Demir");
-        QTest::mouseClick(UsersFixture::find<QToolButton>(screen, "SpeedButton1"), Qt::LeftButton);
+        ScreenFixture::retype(ScreenFixture::find<QLineEdit>(screen, "EditKullaniciAdi"), "veli");
+        ScreenFixture::retype(ScreenFixture::find<QLineEdit>(screen, "EditKullaniciSifre"), "Şifre'1");
+        ScreenFixture::retype(ScreenFixture::find<QLineEdit>(screen, "EditGorunenAd"), "Veli Demir");
+        QTest::mouseClick(ScreenFixture::find<QToolButton>(screen, "SpeedButton1"), Qt::LeftButton);
 
-        auto *grid = UsersFixture::find<DataGrid>(screen, "cxGridDBTableView1");
+        auto *grid = ScreenFixture::find<DataGrid>(screen, "cxGridDBTableView1");
         auto edit = [&](int row, const std::function<void(QWidget *)> &choices) {
             fx.app.dialogs.onExec([&](QDialog *editor) {
                 choices(editor);
