@@ -37,7 +37,7 @@ quint8 hexPair(const QString &text, qsizetype at)
     const int high = hexDigit(text.at(at));
     const int low = hexDigit(text.at(at + 1));
     if (high < 0 || low < 0)
-        throw ConversionError(QStringLiteral("'%1' is not a valid hexadecimal value").arg(text.mid(at, 2)));
+        throw ConversionError(QStringLiteral("'%1' geçerli bir onaltılık (hex) değer değil.").arg(text.mid(at, 2)));
     return quint8(high * 16 + low);
 }
 

@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 
+#include <QLocale>
+
 #include <cfenv>
 #include <cmath>
 
@@ -9,8 +11,10 @@ namespace {
 
 [[noreturn]] void throwOutOfRange(double value)
 {
-    throw ConversionError(QStringLiteral("%1 is not a valid currency value")
-                              .arg(QString::number(value, 'g', 17)));
+    const QString text = QLocale(QLocale::Turkish, QLocale::Turkey).toString(value, 'g', 17);
+    throw ConversionError(
+        QStringLiteral("%1 bir para tutarı olarak tutulamaz: bir tutar en çok ±922.337.203.685.477,5807 olabilir.")
+            .arg(text));
 }
 
 // Quotient of a signed 128-bit value by Scale, rounded half to even.

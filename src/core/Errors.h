@@ -21,6 +21,19 @@ class ConversionError : public AppError
 {
 public:
     using AppError::AppError;
+
+    static ConversionError notANumber(const QString &text)
+    {
+        return ConversionError(QStringLiteral("'%1' geçerli bir sayı değil.").arg(text));
+    }
+    static ConversionError notAnInteger(const QString &text)
+    {
+        return ConversionError(QStringLiteral("'%1' geçerli bir tam sayı değil.").arg(text));
+    }
+    static ConversionError notADate(const QString &text)
+    {
+        return ConversionError(QStringLiteral("'%1' geçerli bir tarih değil.").arg(text));
+    }
 };
 
 // A value was refused because the row's calculated fields cannot be computed with it.

@@ -10,7 +10,7 @@ static void ensureInitialised()
 {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
-        throw AppError(QStringLiteral("The password library could not be initialised"));
+        throw AppError(QStringLiteral("Şifre kitaplığı başlatılamadı."));
 }
 
 QString hash(const QString &password)
@@ -20,7 +20,7 @@ QString hash(const QString &password)
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, bytes.constData(), quint64(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw AppError(QStringLiteral("Not enough memory to hash the password"));
+        throw AppError(QStringLiteral("Şifreyi işlemek için yeterli bellek yok."));
     return QString::fromLatin1(out);
 }
 

@@ -66,13 +66,13 @@ double parseNumber(const QString &text)
     static const QRegularExpression number(
         QStringLiteral("^\\s*[-+]?(\\d+(,\\d*)?|,\\d+)([eE][-+]?\\d+)?\\s*$"));
     if (!number.match(text).hasMatch())
-        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw ConversionError::notANumber(text);
     QString canonical = text.trimmed();
     canonical.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double value = canonical.toDouble(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw ConversionError::notANumber(text);
     return value;
 }
 
@@ -119,7 +119,7 @@ QDateTime parseDateTime(const QString &text)
         if (parsed.isValid())
             return parsed;
     }
-    throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+    throw ConversionError::notADate(text);
 }
 
 } // namespace TurkishFormat

@@ -40,6 +40,17 @@ void registerTurkishCollation(const QSqlDatabase &db)
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(native)));
 }
 
+// The database's and the driver's own texts of an error, each once. With Qt's Turkish
+// translations loaded the driver's part is Turkish too; the server's is as it sent it.
+QStringList ownTexts(const QSqlError &error)
+{
+    QStringList parts;
+    for (const QString &text : {error.databaseText().trimmed(), error.driverText().trimmed()})
+        if (!text.isEmpty() && !parts.contains(text))
+            parts << text;
+    return parts;
+}
+
 } // namespace
 
 Connection::Connection(const QString &connectionName) : m_name(connectionName) {}
@@ -81,7 +92,7 @@ void Connection::open()
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(dialect().driverName(), m_name);
     if (!db.isValid())
-        throw DatabaseError(QStringLiteral("The database driver %1 is not available").arg(dialect().driverName()));
+        throw DatabaseError(QStringLiteral("%1 veritabanı sürücüsü bu bilgisayarda kurulu değil.").arg(dialect().driverName()));
     switch (m_settings.kind) {
     case DatabaseKind::Embedded:
         db.setDatabaseName(m_settings.filePath.isEmpty() ? ConnectionSettings::defaultEmbeddedPath()
@@ -103,7 +114,7 @@ void Connection::open()
         break;
     }
     if (!db.open()) {
-        const QString message = db.lastError().text();
+        const QString message = QStringLiteral("Veritabanına bağlanılamadı.\n") + ownTexts(db.lastError()).join(QLatin1Char('\n'));
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         throw DatabaseError(message);
@@ -153,10 +164,7 @@ bool Connection::isConnectionLoss(const QSqlError &error) const
 
 DatabaseError Connection::failure(const QSqlError &error)
 {
-    QStringList parts;
-    for (const QString &text : {error.databaseText().trimmed(), error.driverText().trimmed()})
-        if (!text.isEmpty() && !parts.contains(text))
-            parts << text;
+    QStringList parts = ownTexts(error);
     if (parts.isEmpty())
         parts << QStringLiteral("Veritabanı işlemi başarısız oldu; sürücü bir açıklama vermedi.");
     if (m_wanted && m_settings.kind != DatabaseKind::Embedded && isConnectionLoss(error)) {
@@ -180,7 +188,7 @@ void Connection::applySchema()
 {
     QFile file(dialect().schemaResource());
     if (!file.open(QIODevice::ReadOnly))
-        throw DatabaseError(QStringLiteral("The schema script %1 cannot be read").arg(file.fileName()));
+        throw DatabaseError(QStringLiteral("Veritabanı şema dosyası okunamadı: %1").arg(file.fileName()));
     execScript(QString::fromUtf8(file.readAll()));
 }
 

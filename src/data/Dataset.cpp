@@ -263,7 +263,7 @@ void Dataset::open()
     if (isOpen())
         return;
     if (!m_connection)
-        throw DatabaseError(QStringLiteral("%1: the dataset has no connection").arg(name()));
+        throw DatabaseError(QStringLiteral("%1: veri kümesinin veritabanı bağlantısı yok.").arg(name()));
     m_connection->ensureOpen();
     if (m_master)
         m_params.insert(upper(m_masterParam), m_master->isOpen() && !m_master->isEmpty()
@@ -314,9 +314,9 @@ void Dataset::resolveFields(const QStringList &columns, const QVector<FieldType>
             if (!def.calculated) {
                 column = columnIndex.value(upper(def.name), -1);
                 if (column < 0)
-                    throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name(), def.name));
+                    throw DatabaseError(QStringLiteral("%1: '%2' alanı bulunamadı.").arg(name(), def.name));
                 if (!compatible(def.type, types[column]))
-                    throw DatabaseError(QStringLiteral("%1: Type mismatch for field '%2'").arg(name(), def.name));
+                    throw DatabaseError(QStringLiteral("%1: '%2' alanının türü uyuşmuyor.").arg(name(), def.name));
             }
             m_fields << def;
             m_resultColumn << column;
@@ -502,7 +502,7 @@ void Dataset::refresh()
 void Dataset::execSql()
 {
     if (!m_connection)
-        throw DatabaseError(QStringLiteral("%1: the dataset has no connection").arg(name()));
+        throw DatabaseError(QStringLiteral("%1: veri kümesinin veritabanı bağlantısı yok.").arg(name()));
     m_connection->ensureOpen();
     QSqlQuery query(m_connection->database());
     execWithParams(query);
@@ -632,7 +632,7 @@ int Dataset::requireField(const QString &name) const
 {
     const int index = fieldIndex(name);
     if (index < 0)
-        throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(this->name(), name));
+        throw DatabaseError(QStringLiteral("%1: '%2' alanı bulunamadı.").arg(this->name(), name));
     return index;
 }
 
@@ -643,7 +643,7 @@ QVector<QVariant> &Dataset::currentValues()
     if (isEditing())
         return m_buffer;
     if (m_current < 0)
-        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
+        throw DatabaseError(QStringLiteral("%1: boş bir veri kümesinde bu işlem yapılamaz.").arg(name()));
     return m_rows[m_view[m_current]];
 }
 
@@ -662,7 +662,7 @@ QVariant Dataset::value(int field) const
     if (m_calcTarget)
         return m_calcTarget->at(field);
     if (!isOpen())
-        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name()));
+        throw DatabaseError(QStringLiteral("%1: kapalı bir veri kümesinde bu işlem yapılamaz.").arg(name()));
     if (!isEditing() && m_current < 0)
         return QVariant();
     return currentValues().at(field);
@@ -780,7 +780,7 @@ QVariant Dataset::fromText(int field, const QString &text) const
         bool ok = false;
         const qint64 number = text.trimmed().toLongLong(&ok);
         if (!ok)
-            throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+            throw ConversionError::notAnInteger(text);
         return number;
     }
     case FieldType::DateTime:
@@ -833,9 +833,9 @@ void Dataset::setValue(const QString &field, const QVariant &value)
         return;
     }
     if (!isEditing())
-        throw DatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(name()));
+        throw DatabaseError(QStringLiteral("%1: veri kümesi düzenleme veya kayıt ekleme durumunda değil.").arg(name()));
     if (m_fields[index].readOnly)
-        throw DatabaseError(QStringLiteral("%1: Field '%2' cannot be modified").arg(name(), m_fields[index].name));
+        throw DatabaseError(QStringLiteral("%1: '%2' alanı değiştirilemez.").arg(name(), m_fields[index].name));
     const QVariant previous = m_buffer[index];
     const bool wasChanged = m_changed[index];
     const QVariant converted =
@@ -936,7 +936,7 @@ void Dataset::setState(State state)
 void Dataset::append()
 {
     if (!isOpen())
-        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name()));
+        throw DatabaseError(QStringLiteral("%1: kapalı bir veri kümesinde bu işlem yapılamaz.").arg(name()));
     checkBrowseMode();
     m_buffer = QVector<QVariant>(m_fields.size());
     m_changed = QVector<bool>(m_fields.size(), false);
@@ -957,7 +957,7 @@ void Dataset::edit()
     if (isEditing())
         return;
     if (!isOpen() || m_current < 0)
-        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
+        throw DatabaseError(QStringLiteral("%1: boş bir veri kümesinde bu işlem yapılamaz.").arg(name()));
     if (onBeforeEdit)
         onBeforeEdit(*this);
     m_buffer = m_rows[m_view[m_current]];
@@ -989,7 +989,7 @@ void Dataset::post()
     if (!isEditing())
         return;
     if (m_table.isEmpty() || m_keyField.isEmpty())
-        throw DatabaseError(QStringLiteral("%1: the result cannot be updated").arg(name()));
+        throw DatabaseError(QStringLiteral("%1: bu sorgunun sonucu güncellenemez.").arg(name()));
     if (m_state == State::Insert) {
         writeInsert();
     } else if (m_batch) {
@@ -1088,11 +1088,11 @@ void Dataset::remove()
         return;
     }
     if (!isOpen() || m_current < 0)
-        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
+        throw DatabaseError(QStringLiteral("%1: boş bir veri kümesinde bu işlem yapılamaz.").arg(name()));
     if (m_state == State::Edit)
         cancel();
     if (m_table.isEmpty() || m_keyField.isEmpty())
-        throw DatabaseError(QStringLiteral("%1: the result cannot be updated").arg(name()));
+        throw DatabaseError(QStringLiteral("%1: bu sorgunun sonucu güncellenemez.").arg(name()));
     m_connection->ensureOpen();
     const QVariant key = m_rows[m_view[m_current]][requireField(m_keyField)];
     QSqlQuery query(m_connection->database());

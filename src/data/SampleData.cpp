@@ -309,7 +309,7 @@ public:
         if (m_key.isEmpty())
             return 0;
         if (!m_query.next())
-            throw DatabaseError(QStringLiteral("The database returned no identity value"));
+            throw DatabaseError(QStringLiteral("Veritabanı yeni kaydın kimlik numarasını bildirmedi."));
         const int key = m_query.value(m_query.record().indexOf(m_key)).toInt();
         m_query.finish();
         return key;

@@ -40,7 +40,7 @@ void MemoryTable::append()
 {
     requireOpen();
     if (m_appending)
-        throw AppError(QStringLiteral("%1: a record is already being appended").arg(m_name));
+        throw AppError(QStringLiteral("%1: bir kayıt zaten ekleniyor.").arg(m_name));
     m_pending = QVector<QVariant>(m_fields.size());
     m_appending = true;
 }
@@ -66,7 +66,7 @@ int MemoryTable::fieldByName(const QString &name) const
         if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
-    throw AppError(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
+    throw AppError(QStringLiteral("%1: '%2' alanı bulunamadı.").arg(m_name, name));
 }
 
 void MemoryTable::setFieldText(int field, const QString &text)
@@ -85,7 +85,7 @@ void MemoryTable::setFieldText(int field, const QString &text)
     bool ok = false;
     const double number = pointNotation.toDouble(text, &ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw ConversionError::notANumber(text);
     m_pending[field] = number;
 }
 
@@ -97,11 +97,11 @@ QVariant MemoryTable::value(int record, const QString &fieldName) const
 void MemoryTable::requireOpen() const
 {
     if (!m_open)
-        throw AppError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_name));
+        throw AppError(QStringLiteral("%1: kapalı bir veri kümesinde bu işlem yapılamaz.").arg(m_name));
 }
 
 void MemoryTable::requireAppending() const
 {
     if (!m_appending)
-        throw AppError(QStringLiteral("%1: Dataset not in insert mode").arg(m_name));
+        throw AppError(QStringLiteral("%1: veri kümesi kayıt ekleme durumunda değil.").arg(m_name));
 }

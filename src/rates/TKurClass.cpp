@@ -79,7 +79,7 @@ int parseWholeNumber(const QString &text)
     bool ok = false;
     const int number = text.toInt(&ok, 10);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw ConversionError::notAnInteger(text);
     return number;
 }
 

@@ -6,7 +6,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+#include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
+
+#include <memory>
 
 #include <functional>
 
@@ -21,6 +25,7 @@ private slots:
     void messageAndErrorReadTamam_data();
     void messageAndErrorReadTamam();
     void outsideTextIsShownAsItIs();
+    void editBoxMenuReadsTurkish();
 
 private:
     struct SeenBox
@@ -105,6 +110,20 @@ void MessageBoxesTest::outsideTextIsShownAsItIs()
     const SeenBox asked = whenShown([&] { m_dialogs.question("UYARI!", hostile, Dialogs::Icon::Question); },
                                     QMessageBox::No);
     QCOMPARE(asked.format, Qt::PlainText);
+}
+
+void MessageBoxesTest::editBoxMenuReadsTurkish()
+{
+    QLineEdit box(QStringLiteral("metin"));
+    std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    QVERIFY(texts.size() >= 6);
+    for (const char *english : {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"})
+        QVERIFY2(!texts.contains(QString::fromLatin1(english)), qPrintable(texts.join(", ")));
+    QVERIFY2(texts.contains(QStringLiteral("Kopyala")), qPrintable(texts.join(", ")));
 }
 
 QTEST_MAIN(MessageBoxesTest)

@@ -128,13 +128,13 @@ void TestCrypt::rejectsNonHexPair_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("message");
-    QTest::newRow("letters") << QStringLiteral("ZZ") << QStringLiteral("'ZZ' is not a valid hexadecimal value");
-    QTest::newRow("second digit") << QStringLiteral("0G") << QStringLiteral("'0G' is not a valid hexadecimal value");
-    QTest::newRow("first digit") << QStringLiteral("g0") << QStringLiteral("'g0' is not a valid hexadecimal value");
-    QTest::newRow("sign") << QStringLiteral("-1") << QStringLiteral("'-1' is not a valid hexadecimal value");
-    QTest::newRow("space") << QStringLiteral(" 1") << QStringLiteral("' 1' is not a valid hexadecimal value");
+    QTest::newRow("letters") << QStringLiteral("ZZ") << QStringLiteral("'ZZ' geçerli bir onaltılık (hex) değer değil.");
+    QTest::newRow("second digit") << QStringLiteral("0G") << QStringLiteral("'0G' geçerli bir onaltılık (hex) değer değil.");
+    QTest::newRow("first digit") << QStringLiteral("g0") << QStringLiteral("'g0' geçerli bir onaltılık (hex) değer değil.");
+    QTest::newRow("sign") << QStringLiteral("-1") << QStringLiteral("'-1' geçerli bir onaltılık (hex) değer değil.");
+    QTest::newRow("space") << QStringLiteral(" 1") << QStringLiteral("' 1' geçerli bir onaltılık (hex) değer değil.");
     QTest::newRow("after valid pairs") << TCrypt::Encripta(QStringLiteral("ab")) + QStringLiteral("x9")
-                                       << QStringLiteral("'x9' is not a valid hexadecimal value");
+                                       << QStringLiteral("'x9' geçerli bir onaltılık (hex) değer değil.");
 }
 
 void TestCrypt::rejectsNonHexPair()

@@ -142,7 +142,7 @@ void TestTurkishFormat::parseNumberRejects()
         TurkishFormat::parseNumber(text);
         QFAIL("no ConversionError");
     } catch (const ConversionError &error) {
-        QCOMPARE(error.message(), QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        QCOMPARE(error.message(), QStringLiteral("'%1' geçerli bir sayı değil.").arg(text));
     }
 }
 
@@ -196,7 +196,7 @@ void TestTurkishFormat::parseDateTimeRejects()
         TurkishFormat::parseDateTime(text);
         QFAIL("no ConversionError");
     } catch (const ConversionError &error) {
-        QCOMPARE(error.message(), QStringLiteral("'%1' is not a valid date").arg(text));
+        QCOMPARE(error.message(), QStringLiteral("'%1' geçerli bir tarih değil.").arg(text));
     }
 }
 

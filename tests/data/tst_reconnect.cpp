@@ -154,6 +154,8 @@ void ReconnectTest::serverDownReportsItsTextUntilItIsBack()
     for (int attempt = 0; attempt < 2; ++attempt) // the lost statement, then a failed reopen
         QVERIFY(!runAction([&] { m_puantaj->refresh(); }));
     QCOMPARE(m_dialogs->errors().size(), 2);
+    // Our own words are Turkish; the server's own text follows them.
+    QVERIFY2(m_dialogs->errors().last().startsWith("Veritabanına bağlanılamadı.\n"), qPrintable(m_dialogs->errors().last()));
     QVERIFY2(m_dialogs->errors().last().contains("127.0.0.1") || m_dialogs->errors().last().contains("connect"),
              qPrintable(m_dialogs->errors().last()));
     QVERIFY2(m_server->restart(), qPrintable(m_server->error()));

@@ -187,8 +187,8 @@ void TestEkstraPuantaj::malformedPriceIsRefusedAndKeptOnScreen_data()
     QTest::addColumn<QString>("firmPrice");
     QTest::addColumn<QString>("ownerPrice");
     QTest::addColumn<QString>("error");
-    QTest::newRow("two commas") << "1,2,3" << "5" << "'1,2,3' is not a valid floating point value";
-    QTest::newRow("a comma alone") << "5" << "," << "',' is not a valid floating point value";
+    QTest::newRow("two commas") << "1,2,3" << "5" << "'1,2,3' geçerli bir sayı değil.";
+    QTest::newRow("a comma alone") << "5" << "," << "',' geçerli bir sayı değil.";
 }
 
 void TestEkstraPuantaj::malformedPriceIsRefusedAndKeptOnScreen()

@@ -1048,7 +1048,10 @@ void TestPuantaj::valueThatOverflowsTheTotalsIsNotKept()
     typeKeys("999");
     pressKey(Qt::Key_Tab);
     QCOMPARE(m_fx->dialogs().errors().size(), 1);
-    QVERIFY2(m_fx->dialogs().errors().first().contains("currency"), qPrintable(m_fx->dialogs().errors().first()));
+    // Said in Turkish, with the value in Turkish digits.
+    QCOMPARE(m_fx->dialogs().errors().first(),
+             QString("99.900.000.000.000.000 bir para tutarı olarak tutulamaz: bir tutar en çok ±922.337.203.685.477,5807 "
+                     "olabilir."));
     QCOMPARE(m_fx->shownFor("Gece", "G5"), QString());
     QCOMPARE(m_fx->shownFor("Gece", "TOPLAM_TUR"), QString("2"));
 

@@ -41,7 +41,7 @@ void TestActionRunner::errorsEndTheActionInTheErrorBox_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("shown");
     QTest::newRow("database") << "database" << "no such table: tPuantaj";
-    QTest::newRow("conversion") << "conversion" << "'x' is not a valid floating point value";
+    QTest::newRow("conversion") << "conversion" << "'x' geçerli bir sayı değil.";
     QTest::newRow("other") << "other" << "disk full";
 }
 

@@ -343,7 +343,7 @@ void TestDataGrid::refusedValueKeepsItsEditor()
     select(0, "G1");
     typeKeys(",");
     pressKey(Qt::Key_Tab);
-    QCOMPARE(m_dialogs->errors(), QStringList{"',' is not a valid floating point value"});
+    QCOMPARE(m_dialogs->errors(), QStringList{"',' geçerli bir sayı değil."});
     QVERIFY(openEditor());
     QCOMPARE(m_grid->currentIndex(), m_grid->cellIndex(0, "G1"));
     typeKeys("5");
