@@ -66,18 +66,13 @@ THakkinda::THakkinda(QWidget *parent) : QDialog(parent)
         rows->addWidget(value, row, 2);
         ++row;
     }
-    // The web and e-mail values look like links but open nothing.
-    for (const QString &name : {QStringLiteral("lblWEB"), QStringLiteral("lblEMAIL")}) {
-        auto *link = findChild<QLabel *>(name);
-        link->setCursor(Qt::PointingHandCursor);
-        link->setStyleSheet(name == QLatin1String("lblWEB") ? QStringLiteral("color: blue; text-decoration: underline;")
-                                                            : QStringLiteral("color: blue;"));
-    }
+    // The web and e-mail values look like links (coloured by the style) but open nothing.
+    for (const QString &name : {QStringLiteral("lblWEB"), QStringLiteral("lblEMAIL")})
+        findChild<QLabel *>(name)->setCursor(Qt::PointingHandCursor);
 
     auto *title = boldLabel(ProductTitle, this);
     title->setObjectName(QStringLiteral("lblURUN"));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: red; background-color: #10222e; padding: 6px;"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Image1);

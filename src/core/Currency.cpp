@@ -11,7 +11,7 @@ namespace {
 
 [[noreturn]] void throwOutOfRange(double value)
 {
-    const QString text = QLocale(QLocale::Turkish, QLocale::Turkey).toString(value, 'g', 17);
+    const QString text = QLocale(QLocale::Turkish, QLocale::Turkey).toString(value, 'f', QLocale::FloatingPointShortest);
     throw ConversionError(
         QStringLiteral("%1 bir para tutarı olarak tutulamaz: bir tutar en çok ±922.337.203.685.477,5807 olabilir.")
             .arg(text));

@@ -4,6 +4,7 @@
 
 #include "ActionRunner.h"
 #include "ColumnFit.h"
+#include "Contrast.h"
 #include "Dataset.h"
 #include "GridDelegate.h"
 #include "GridModel.h"
@@ -660,16 +661,21 @@ void DataGrid::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(viewport());
     const QRect area = viewport()->rect();
+    // The rows' text colour is chosen for the light rows, not for the grid's own background:
+    // the overlay takes the first colour readable there.
+    const QColor windowText = window()->palette().color(QPalette::WindowText);
     if (isBusy()) {
         QRect box = painter.fontMetrics().boundingRect(text).adjusted(-16, -10, 16, 10);
         box.moveCenter(area.center());
-        painter.fillRect(box, palette().window());
+        const QColor background = palette().color(QPalette::Window);
+        painter.fillRect(box, background);
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(box.adjusted(0, 0, -1, -1));
-        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setPen(Contrast::readable({palette().color(QPalette::WindowText), windowText}, background));
         painter.drawText(box, Qt::AlignCenter, text);
     } else {
-        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.setPen(Contrast::readable({palette().color(QPalette::PlaceholderText), windowText},
+                                          viewport()->palette().color(QPalette::Base)));
         painter.drawText(area.adjusted(4, 8, -4, 0), Qt::AlignHCenter | Qt::AlignTop, text);
     }
 }

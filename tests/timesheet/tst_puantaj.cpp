@@ -1050,7 +1050,7 @@ void TestPuantaj::valueThatOverflowsTheTotalsIsNotKept()
     QCOMPARE(m_fx->dialogs().errors().size(), 1);
     // Said in Turkish, with the value in Turkish digits.
     QCOMPARE(m_fx->dialogs().errors().first(),
-             QString("99.900.000.000.000.000 bir para tutarı olarak tutulamaz: bir tutar en çok ±922.337.203.685.477,5807 "
+             QString("100.100.000.000.000.000 bir para tutarı olarak tutulamaz: bir tutar en çok ±922.337.203.685.477,5807 "
                      "olabilir."));
     QCOMPARE(m_fx->shownFor("Gece", "G5"), QString());
     QCOMPARE(m_fx->shownFor("Gece", "TOPLAM_TUR"), QString("2"));
