@@ -5,6 +5,8 @@
 //
 // Prints "BENCH report_firm_pdf ours_ms=<x> baseline_ms=<y> ratio=<x/y>" (medians).
 
+#include "BenchDatabase.h"
+#include "BenchTiming.h"
 #include "MemoryTuning.h"
 #include "Errors.h"
 #include "Report.h"
@@ -18,10 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -30,20 +29,7 @@ constexpr int WarmUpRuns = 1;
 constexpr int MeasuredRuns = 7;
 constexpr int Rows = 1000;
 
-using Clock = std::chrono::steady_clock;
-
-double timed(const std::function<void()> &work)
-{
-    const Clock::time_point start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchTiming::timed;
 
 void fillDatabase(Connection &connection)
 {
@@ -109,17 +95,10 @@ void drawDirectly(const PreparedReport &pages, const QString &path)
 
 void reportFirmPdf()
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("tavrelo-bench-report.sqlite"));
     const QString oursPdf = QDir::temp().filePath(QStringLiteral("tavrelo-bench-report.pdf"));
     const QString baselinePdf = QDir::temp().filePath(QStringLiteral("tavrelo-bench-report-baseline.pdf"));
-    QFile::remove(path);
     TDM dm;
-    DM = &dm;
-    ConnectionSettings settings;
-    settings.filePath = path;
-    dm.DB.setSettings(settings);
-    dm.DB.open();
-    dm.DB.applySchema();
+    const QString path = BenchDatabase::openFresh(dm, QStringLiteral("tavrelo-bench-report.sqlite"));
     fillDatabase(dm.DB);
     Dataset &puantaj = *dm.PuantajDB;
     puantaj.setSql({QStringLiteral(" select * from tPuantaj where PUANTAJ_KIMLIK>0")});
@@ -150,11 +129,7 @@ void reportFirmPdf()
     QFile::remove(path);
     QFile::remove(oursPdf);
     QFile::remove(baselinePdf);
-    const double oursMs = median(ours);
-    const double baselineMs = median(baseline);
-    std::printf("BENCH report_firm_pdf ours_ms=%.3f baseline_ms=%.3f ratio=%.3f\n", oursMs, baselineMs,
-                oursMs / baselineMs);
-    std::fflush(stdout);
+    BenchTiming::report("report_firm_pdf", ours, baseline);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 //
 // Prints "BENCH <name> ours_ms=<x> baseline_ms=<y> ratio=<x/y>" (medians).
 
+#include "BenchDatabase.h"
 #include "BenchTiming.h"
 #include "MemoryTuning.h"
 #include "Dialogs.h"
@@ -41,6 +42,7 @@ const QDate BenchToday(2026, 3, 15);
 const QString UserName = QStringLiteral("Ayşe Yılmaz");
 
 using BenchTiming::report;
+using BenchDatabase::paint;
 using BenchTiming::timed;
 
 // Every question answered Yes, nothing else shown.
@@ -112,16 +114,6 @@ void fillDatabase(Connection &connection, int rows)
         throw DatabaseError(db.lastError().text());
 }
 
-void logIn(TDM &dm)
-{
-    dm.KGorunenAd = UserName;
-    dm.KKunllaniciNo = QStringLiteral("1");
-    for (const QString &flag : Permissions::flagNames())
-        dm.setFlag(flag, Permissions::Yes);
-}
-
-void paint() { QCoreApplication::processEvents(); }
-
 // The screen as the main window opens it, painted with its rows and sums.
 std::unique_ptr<TPuantaj> openScreen(int expectedRows)
 {
@@ -137,17 +129,10 @@ std::unique_ptr<TPuantaj> openScreen(int expectedRows)
 
 void timesheetOpen()
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("tavrelo-bench-timesheet-screen.sqlite"));
-    QFile::remove(path);
     TDM dm;
-    DM = &dm;
-    ConnectionSettings settings;
-    settings.filePath = path;
-    dm.DB.setSettings(settings);
-    dm.DB.open();
-    dm.DB.applySchema();
+    const QString path = BenchDatabase::openFresh(dm, QStringLiteral("tavrelo-bench-timesheet-screen.sqlite"));
     fillDatabase(dm.DB, OpenRows);
-    logIn(dm);
+    BenchDatabase::logIn(dm, UserName);
 
     std::vector<double> ours, baseline;
     for (int round = 0; round < WarmUpRuns + MeasuredRuns; ++round) {
@@ -234,7 +219,7 @@ void approveRun()
         dm.DB.open();
         dm.DB.applySchema();
         fillDatabase(dm.DB, ApproveRows);
-        logIn(dm);
+        BenchDatabase::logIn(dm, UserName);
         QSqlQuery maintenance(dm.DB.database());
         run(maintenance, QStringLiteral("VACUUM ANALYZE tPuantaj"));
 

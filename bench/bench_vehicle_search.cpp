@@ -6,6 +6,7 @@
 //
 // Prints "BENCH vehicle_search ours_ms=<x> baseline_ms=<y> ratio=<x/y>" (medians).
 
+#include "BenchDatabase.h"
 #include "BenchTiming.h"
 #include "MemoryTuning.h"
 #include "Errors.h"
@@ -36,6 +37,7 @@ constexpr int Vehicles = 20000;
 const QString Fragment = QStringLiteral("KR3");
 
 using BenchTiming::report;
+using BenchDatabase::paint;
 using BenchTiming::timed;
 
 void run(QSqlQuery &query)
@@ -86,15 +88,6 @@ void fillDatabase(Connection &connection)
         throw DatabaseError(db.lastError().text());
 }
 
-void logIn(TDM &dm)
-{
-    dm.KGorunenAd = QStringLiteral("Ayşe Yılmaz");
-    for (const QString &flag : Permissions::flagNames())
-        dm.setFlag(flag, Permissions::Yes);
-}
-
-void paint() { QCoreApplication::processEvents(); }
-
 // The three statements the list runs, read with the raw API on the connection's handle.
 int rawSearch(sqlite3 *handle, const QString &sql, const QString &typed)
 {
@@ -125,17 +118,10 @@ int rawSearch(sqlite3 *handle, const QString &sql, const QString &typed)
 
 void vehicleSearch()
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("tavrelo-bench-vehicle-search.sqlite"));
-    QFile::remove(path);
     TDM dm;
-    DM = &dm;
-    ConnectionSettings settings;
-    settings.filePath = path;
-    dm.DB.setSettings(settings);
-    dm.DB.open();
-    dm.DB.applySchema();
+    const QString path = BenchDatabase::openFresh(dm, QStringLiteral("tavrelo-bench-vehicle-search.sqlite"));
     fillDatabase(dm.DB);
-    logIn(dm);
+    BenchDatabase::logIn(dm, QStringLiteral("Ayşe Yılmaz"));
 
     auto list = std::make_unique<TAracKayit>();
     list->show();
