@@ -10,6 +10,7 @@
 #include "LookUp.h"
 #include "PlateCombo.h"
 #include "PriceText.h"
+#include "RouteFields.h"
 #include "RowWrite.h"
 #include "SpeedButton.h"
 #include "TDM.h"
@@ -109,6 +110,8 @@ QWidget *TFirmaProjeleri::buildProjects()
     EditProjeAdi->setObjectName(QStringLiteral("EditProjeAdi"));
     EditProjeAdresi = new QLineEdit(group);
     EditProjeAdresi->setObjectName(QStringLiteral("EditProjeAdresi"));
+    for (QLineEdit *edit : {EditProjeAdi, EditProjeAdresi})
+        edit->setMaxLength(ColumnLength);
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("Proje Adı"), EditProjeAdi);
     fields->addRow(QStringLiteral("Proje Adres"), EditProjeAdresi);
@@ -141,24 +144,12 @@ QWidget *TFirmaProjeleri::buildProjects()
 QWidget *TFirmaProjeleri::buildRoutes()
 {
     auto *group = new QGroupBox(QStringLiteral("Güzergahlar"), this);
-    EditGuzergah = new QLineEdit(group);
-    EditGuzergah->setObjectName(QStringLiteral("EditGuzergah"));
-    ComPlaka = new QComboBox(group);
-    ComPlaka->setObjectName(QStringLiteral("ComPlaka"));
-    ComPlaka->setEditable(true);
-    ComPlaka->setInsertPolicy(QComboBox::NoInsert);
+    const RouteFields fields = RouteFields::create(group);
+    EditGuzergah = fields.route;
+    ComPlaka = fields.plate;
+    EditFirmaTutar = fields.firmPrice;
+    EditArabaciTutar = fields.ownerPrice;
     ComPlaka->setValidator(new UpperCaseValidator(ComPlaka));
-    EditFirmaTutar = new QLineEdit(group);
-    EditFirmaTutar->setObjectName(QStringLiteral("EditFirmaTutar"));
-    EditArabaciTutar = new QLineEdit(group);
-    EditArabaciTutar->setObjectName(QStringLiteral("EditArabaciTutar"));
-    MoneyKeyFilter::install(EditFirmaTutar);
-    MoneyKeyFilter::install(EditArabaciTutar);
-    auto *fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Güzergah"), EditGuzergah);
-    fields->addRow(QStringLiteral("Plaka"), ComPlaka);
-    fields->addRow(QStringLiteral("Firma Tutar"), EditFirmaTutar);
-    fields->addRow(QStringLiteral("Arabacı Tutarı"), EditArabaciTutar);
 
     SpeedButton4 = button("SpeedButton4", "Kaydet", &TFirmaProjeleri::SpeedButton4Click);
     SpeedButton3 = button("SpeedButton3", "Sil", &TFirmaProjeleri::SpeedButton3Click);
@@ -178,12 +169,8 @@ QWidget *TFirmaProjeleri::buildRoutes()
     });
     cxGridDBTableView1->installEventFilter(this);
 
-    for (QLineEdit *edit : {EditProjeAdi, EditProjeAdresi, EditGuzergah, EditFirmaTutar, EditArabaciTutar})
-        edit->setMaxLength(ColumnLength);
-    ComPlaka->lineEdit()->setMaxLength(ColumnLength);
-
     auto *layout = new QVBoxLayout(group);
-    layout->addLayout(fields);
+    layout->addLayout(fields.form);
     layout->addLayout(buttons);
     layout->addWidget(cxGridDBTableView1, 1);
     return group;

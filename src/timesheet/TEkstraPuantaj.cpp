@@ -1,12 +1,10 @@
 #include "TEkstraPuantaj.h"
 
 #include "ActionRunner.h"
-#include "ColumnLengths.h"
 #include "Dataset.h"
 #include "Dialogs.h"
-#include "KeyFilters.h"
 #include "LookUp.h"
-#include "Named.h"
+#include "RouteFields.h"
 #include "RowWrite.h"
 #include "SpeedButton.h"
 #include "PlateCombo.h"
@@ -31,22 +29,11 @@ TEkstraPuantaj::TEkstraPuantaj(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("TEkstraPuantaj"));
     setWindowTitle(QStringLiteral("Ekstra Puantaj Ekle"));
 
-    EditGuzergah = named(new QLineEdit(this), QStringLiteral("EditGuzergah"));
-    ComPlaka = named(new QComboBox(this), QStringLiteral("ComPlaka"));
-    ComPlaka->setEditable(true);
-    ComPlaka->setInsertPolicy(QComboBox::NoInsert);
-    EditGuzergah->setMaxLength(ColumnLengths::Name);
-    ComPlaka->lineEdit()->setMaxLength(ColumnLengths::Name);
-    EditFirmaTutar = named(new QLineEdit(this), QStringLiteral("EditFirmaTutar"));
-    EditArabaciTutar = named(new QLineEdit(this), QStringLiteral("EditArabaciTutar"));
-    MoneyKeyFilter::install(EditFirmaTutar);
-    MoneyKeyFilter::install(EditArabaciTutar);
-
-    auto *fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Güzergah"), EditGuzergah);
-    fields->addRow(QStringLiteral("Plaka"), ComPlaka);
-    fields->addRow(QStringLiteral("Firma Tutar"), EditFirmaTutar);
-    fields->addRow(QStringLiteral("Arabacı Tutarı"), EditArabaciTutar);
+    const RouteFields fields = RouteFields::create(this);
+    EditGuzergah = fields.route;
+    ComPlaka = fields.plate;
+    EditFirmaTutar = fields.firmPrice;
+    EditArabaciTutar = fields.ownerPrice;
     setTabOrder(EditGuzergah, EditFirmaTutar);
     setTabOrder(EditFirmaTutar, EditArabaciTutar);
     setTabOrder(EditArabaciTutar, ComPlaka);
@@ -59,7 +46,7 @@ TEkstraPuantaj::TEkstraPuantaj(QWidget *parent) : QDialog(parent)
     buttons->addWidget(SpeedButton4);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
+    layout->addLayout(fields.form);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     EditGuzergah->setMinimumWidth(260);
