@@ -22,13 +22,36 @@ inline double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// "BENCH <name> ours_ms=<x> baseline_ms=<y> ratio=<x/y>" of the medians.
-inline void report(const char *name, const std::vector<double> &ours, const std::vector<double> &baseline)
+// The times of a benchmark's rounds, ours against the baseline; the first rounds
+// only warm up and are not kept.
+class Rounds
 {
-    const double oursMs = median(ours);
-    const double baselineMs = median(baseline);
-    std::printf("BENCH %s ours_ms=%.3f baseline_ms=%.3f ratio=%.3f\n", name, oursMs, baselineMs, oursMs / baselineMs);
-    std::fflush(stdout);
-}
+public:
+    Rounds(int warmUp, int measured) : m_warmUp(warmUp), m_count(warmUp + measured) {}
+
+    int count() const { return m_count; }
+    void add(int round, double oursMs, double baselineMs)
+    {
+        if (round < m_warmUp)
+            return;
+        m_ours.push_back(oursMs);
+        m_baseline.push_back(baselineMs);
+    }
+    // "BENCH <name> ours_ms=<x> baseline_ms=<y> ratio=<x/y>" of the medians.
+    void report(const char *name) const
+    {
+        const double oursMs = median(m_ours);
+        const double baselineMs = median(m_baseline);
+        std::printf("BENCH %s ours_ms=%.3f baseline_ms=%.3f ratio=%.3f\n", name, oursMs, baselineMs,
+                    oursMs / baselineMs);
+        std::fflush(stdout);
+    }
+
+private:
+    int m_warmUp;
+    int m_count;
+    std::vector<double> m_ours;
+    std::vector<double> m_baseline;
+};
 
 } // namespace BenchTiming

@@ -106,8 +106,8 @@ void reportFirmPdf()
     if (puantaj.rowCount() != Rows)
         throw AppError(QStringLiteral("%1 rows read").arg(puantaj.rowCount()));
 
-    std::vector<double> ours, baseline;
-    for (int round = 0; round < WarmUpRuns + MeasuredRuns; ++round) {
+    BenchTiming::Rounds rounds(WarmUpRuns, MeasuredRuns);
+    for (int round = 0; round < rounds.count(); ++round) {
         Report &report = frxRAPOR();
         const double oursMs = timed([&] {
             report.loadFirmLayout();
@@ -119,17 +119,14 @@ void reportFirmPdf()
         });
         const PreparedReport pages = report.prepared();
         const double baselineMs = timed([&] { drawDirectly(pages, baselinePdf); });
-        if (round >= WarmUpRuns) {
-            ours.push_back(oursMs);
-            baseline.push_back(baselineMs);
-        }
+        rounds.add(round, oursMs, baselineMs);
     }
     DM = nullptr;
     dm.DB.close();
     QFile::remove(path);
     QFile::remove(oursPdf);
     QFile::remove(baselinePdf);
-    BenchTiming::report("report_firm_pdf", ours, baseline);
+    rounds.report("report_firm_pdf");
 }
 
 } // namespace

@@ -41,7 +41,6 @@ constexpr int ApproveRows = 5000;
 const QDate BenchToday(2026, 3, 15);
 const QString UserName = QStringLiteral("Ayşe Yılmaz");
 
-using BenchTiming::report;
 using BenchDatabase::paint;
 using BenchTiming::timed;
 
@@ -134,8 +133,8 @@ void timesheetOpen()
     fillDatabase(dm.DB, OpenRows);
     BenchDatabase::logIn(dm, UserName);
 
-    std::vector<double> ours, baseline;
-    for (int round = 0; round < WarmUpRuns + MeasuredRuns; ++round) {
+    BenchTiming::Rounds rounds(WarmUpRuns, MeasuredRuns);
+    for (int round = 0; round < rounds.count(); ++round) {
         std::unique_ptr<TPuantaj> screen;
         const double screenMs = timed([&] { screen = openScreen(OpenRows); });
         screen.reset();
@@ -151,15 +150,12 @@ void timesheetOpen()
         const double loadMs = timed([&] { puantaj.open(); });
         if (puantaj.rowCount() != OpenRows)
             throw AppError(QStringLiteral("the load read %1 rows").arg(puantaj.rowCount()));
-        if (round >= WarmUpRuns) {
-            ours.push_back(screenMs);
-            baseline.push_back(loadMs);
-        }
+        rounds.add(round, screenMs, loadMs);
     }
     DM = nullptr;
     dm.DB.close();
     QFile::remove(path);
-    report("timesheet_open", ours, baseline);
+    rounds.report("timesheet_open");
 }
 
 class ServerDatabase
@@ -228,8 +224,8 @@ void approveRun()
         auto *approve = screen->findChild<QToolButton *>(QStringLiteral("SpeedOnay"));
         const QDateTime today(BenchToday, QTime(0, 0));
 
-        std::vector<double> ours, baseline;
-        for (int round = 0; round < WarmUpRuns + MeasuredRuns; ++round) {
+        BenchTiming::Rounds rounds(WarmUpRuns, MeasuredRuns);
+        for (int round = 0; round < rounds.count(); ++round) {
             run(maintenance, QStringLiteral("VACUUM tPuantaj"));
             const double screenMs = timed([&] {
                 approve->click();
@@ -255,10 +251,7 @@ void approveRun()
             });
             if (update.numRowsAffected() != ApproveRows)
                 throw AppError(QStringLiteral("the update changed %1 rows").arg(update.numRowsAffected()));
-            if (round >= WarmUpRuns) {
-                ours.push_back(screenMs);
-                baseline.push_back(updateMs);
-            }
+            rounds.add(round, screenMs, updateMs);
         }
         run(maintenance, QStringLiteral("UPDATE tPuantaj SET ONAYLAYAN=NULL"));
         approve->click();
@@ -268,7 +261,7 @@ void approveRun()
             throw AppError(QStringLiteral("the approval run stamped %1 rows").arg(check.value(0).toInt()));
         Dialogs::install(std::move(previous));
         DM = nullptr;
-        report("approve_run", ours, baseline);
+        rounds.report("approve_run");
     }
 }
 

@@ -36,7 +36,6 @@ constexpr int MeasuredRuns = 11;
 constexpr int Vehicles = 20000;
 const QString Fragment = QStringLiteral("KR3");
 
-using BenchTiming::report;
 using BenchDatabase::paint;
 using BenchTiming::timed;
 
@@ -142,8 +141,8 @@ void vehicleSearch()
     if (hits == 0 || rawSearch(native, statement, Fragment) != hits)
         throw AppError(QStringLiteral("the list and the raw statement disagree (%1 hits)").arg(hits));
 
-    std::vector<double> ours, baseline;
-    for (int round = 0; round < WarmUpRuns + MeasuredRuns; ++round) {
+    BenchTiming::Rounds rounds(WarmUpRuns, MeasuredRuns);
+    for (int round = 0; round < rounds.count(); ++round) {
         search->clear();
         paint();
         const double screenMs = timed([&] {
@@ -155,16 +154,13 @@ void vehicleSearch()
         if (grid->model()->rowCount() != hits)
             throw AppError(QStringLiteral("the grid shows %1 rows, expected %2").arg(grid->model()->rowCount()).arg(hits));
         const double rawMs = timed([&] { rawSearch(native, statement, Fragment); });
-        if (round >= WarmUpRuns) {
-            ours.push_back(screenMs);
-            baseline.push_back(rawMs);
-        }
+        rounds.add(round, screenMs, rawMs);
     }
     list.reset();
     DM = nullptr;
     dm.DB.close();
     QFile::remove(path);
-    report("vehicle_search", ours, baseline);
+    rounds.report("vehicle_search");
 }
 
 } // namespace
