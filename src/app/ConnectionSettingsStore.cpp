@@ -2,6 +2,7 @@
 
 #include "Crypt.h"
 #include "Errors.h"
+#include "UserSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,7 +100,7 @@ QString kindText(DatabaseKind kind)
 
 StoredServerSettings read()
 {
-    const QSettings settings(Organisation, Application);
+    const QSettings settings(UserSettings::Organisation, UserSettings::Application);
     StoredServerSettings values;
     values.server = unscrambled(settings, ServerKey);
     values.user = unscrambled(settings, UserKey);
@@ -117,7 +118,7 @@ StoredServerSettings read()
 
 void write(const StoredServerSettings &values)
 {
-    QSettings settings(Organisation, Application);
+    QSettings settings(UserSettings::Organisation, UserSettings::Application);
 #ifndef Q_OS_WIN
     createOwnerOnly(settings.fileName());
 #endif

@@ -15,12 +15,9 @@ struct StoredServerSettings
     SslMode ssl = SslMode::Default; // server kinds
 };
 
-// The per-user settings (organisation "Norvexa", application "Tavrelo") holding the
+// The per-user settings (UserSettings) holding the
 // connection the login opens. Every value is kept scrambled with TCrypt.
 namespace ConnectionSettingsStore {
-
-inline const QString Organisation = QStringLiteral("Norvexa");
-inline const QString Application = QStringLiteral("Tavrelo");
 
 inline const QString ServerKey = QStringLiteral("Sunucu Adı");
 inline const QString UserKey = QStringLiteral("Kullanıcı Adı");

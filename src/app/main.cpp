@@ -3,6 +3,7 @@
 #include "AppStyle.h"
 #include "AppTranslations.h"
 #include "TDM.h"
+#include "UserSettings.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -11,8 +12,8 @@ int main(int argc, char *argv[])
 {
     keepFreedMemoryForReuse();
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Norvexa"));
-    QApplication::setApplicationName(QStringLiteral("Tavrelo"));
+    QApplication::setOrganizationName(UserSettings::Organisation);
+    QApplication::setApplicationName(UserSettings::Application);
     AppTranslations::installQtTurkish(app);
     AppStyle::applyCyanDusk(app);
 

@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "LookUp.h"
 #include "Today.h"
+#include "UserSettings.h"
 
 #include <QSettings>
 
@@ -20,7 +21,7 @@ const QVector<Document> &documents()
 
 int warningDays()
 {
-    const QSettings settings(QStringLiteral("Norvexa"), QStringLiteral("Tavrelo"));
+    const QSettings settings(UserSettings::Organisation, UserSettings::Application);
     bool ok = false;
     const int days = settings.value(WarningDaysSetting).toString().trimmed().toInt(&ok);
     return ok && days >= 0 && days <= 3650 ? days : DefaultWarningDays;

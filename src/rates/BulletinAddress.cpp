@@ -1,6 +1,7 @@
 #include "BulletinAddress.h"
 
 #include "Errors.h"
+#include "UserSettings.h"
 
 #include <QSettings>
 
@@ -8,7 +9,7 @@ namespace BulletinAddress {
 
 QUrl configured()
 {
-    const QSettings settings(QStringLiteral("Norvexa"), QStringLiteral("Tavrelo"));
+    const QSettings settings(UserSettings::Organisation, UserSettings::Application);
     const QString text = settings.value(SettingKey, Default).toString().trimmed();
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();

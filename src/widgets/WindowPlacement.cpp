@@ -1,5 +1,7 @@
 #include "WindowPlacement.h"
 
+#include "UserSettings.h"
+
 #include <QEvent>
 #include <QSettings>
 #include <QWidget>
@@ -17,7 +19,7 @@ WindowPlacement::WindowPlacement(QWidget *window, const QString &key) : QObject(
 
 void WindowPlacement::remember(QWidget *window, const QString &key)
 {
-    const QSettings settings(QStringLiteral("Norvexa"), QStringLiteral("Tavrelo"));
+    const QSettings settings(UserSettings::Organisation, UserSettings::Application);
     const QByteArray stored = settings.value(settingsKey(key)).toByteArray();
     // A placement that no longer fits any screen is brought onto one by Qt.
     if (!stored.isEmpty())
@@ -28,7 +30,7 @@ void WindowPlacement::remember(QWidget *window, const QString &key)
 bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Hide && watched == parent()) {
-        QSettings settings(QStringLiteral("Norvexa"), QStringLiteral("Tavrelo"));
+        QSettings settings(UserSettings::Organisation, UserSettings::Application);
         settings.setValue(settingsKey(m_key), static_cast<QWidget *>(watched)->saveGeometry());
     }
     return false;

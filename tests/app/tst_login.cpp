@@ -6,6 +6,7 @@
 #include "PermissionGate.h"
 #include "Permissions.h"
 #include "TDM.h"
+#include "UserSettings.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -282,7 +283,7 @@ void LoginTest::damagedSettingIsNamedAndNothingConnects()
     AppFixture app;
     app.addUser("ali", AppFixture::hashed("Gizli-1"));
     AppShell &shell = app.start();
-    QSettings(ConnectionSettingsStore::Organisation, ConnectionSettingsStore::Application)
+    QSettings(UserSettings::Organisation, UserSettings::Application)
         .setValue(ConnectionSettingsStore::PasswordKey, "4G7Q");
     DM->DB.close();
 

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "TDM.h"
 #include "TSunucu.h"
+#include "UserSettings.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -44,7 +45,7 @@ private:
     };
     static Form formOf(QDialog &screen);
     static void chooseKind(Form &form, DatabaseKind kind);
-    static QSettings settings() { return QSettings(ConnectionSettingsStore::Organisation, ConnectionSettingsStore::Application); }
+    static QSettings settings() { return QSettings(UserSettings::Organisation, UserSettings::Application); }
 };
 
 void ServerSettingsTest::initTestCase()

@@ -1,6 +1,7 @@
 #include "VehicleFixture.h"
 
 #include "DataGrid.h"
+#include "UserSettings.h"
 
 #include <QSettings>
 
@@ -46,5 +47,5 @@ int VehicleFixture::rowOf(const QString &plate) const
 
 void VehicleFixture::setSetting(const QString &key, const QVariant &value)
 {
-    QSettings(QStringLiteral("Norvexa"), QStringLiteral("Tavrelo")).setValue(key, value);
+    QSettings(UserSettings::Organisation, UserSettings::Application).setValue(key, value);
 }

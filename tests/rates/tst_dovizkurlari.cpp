@@ -4,6 +4,7 @@
 #include "MemoryTable.h"
 #include "ScriptedDialogs.h"
 #include "TDovizKurlari.h"
+#include "UserSettings.h"
 
 #include <QFile>
 #include <QLabel>
@@ -58,7 +59,7 @@ QByteArray ok(const QByteArray &body, const QByteArray &contentType = "text/xml"
 
 void setBulletinAddress(const QString &address)
 {
-    QSettings(QStringLiteral("Norvexa"), QStringLiteral("Tavrelo")).setValue(BulletinAddress::SettingKey, address);
+    QSettings(UserSettings::Organisation, UserSettings::Application).setValue(BulletinAddress::SettingKey, address);
 }
 
 // A port on loopback that nobody listens on.
@@ -119,7 +120,7 @@ void TestDovizKurlari::initTestCase()
 
 void TestDovizKurlari::init()
 {
-    QSettings(QStringLiteral("Norvexa"), QStringLiteral("Tavrelo")).remove(BulletinAddress::SettingKey);
+    QSettings(UserSettings::Organisation, UserSettings::Application).remove(BulletinAddress::SettingKey);
     m_dialogs = &ScriptedDialogs::install();
     m_server = std::make_unique<CannedHttpServer>();
     QVERIFY(m_server->isListening());
@@ -134,7 +135,7 @@ void TestDovizKurlari::cleanup()
 {
     m_screen.reset();
     m_server.reset();
-    QSettings(QStringLiteral("Norvexa"), QStringLiteral("Tavrelo")).remove(BulletinAddress::SettingKey);
+    QSettings(UserSettings::Organisation, UserSettings::Application).remove(BulletinAddress::SettingKey);
 }
 
 void TestDovizKurlari::press(bool expectFetch)
@@ -193,7 +194,7 @@ void TestDovizKurlari::opensEmptyWithItsColumns()
 
 void TestDovizKurlari::addressComesFromTheSettings()
 {
-    QSettings(QStringLiteral("Norvexa"), QStringLiteral("Tavrelo")).remove(BulletinAddress::SettingKey);
+    QSettings(UserSettings::Organisation, UserSettings::Application).remove(BulletinAddress::SettingKey);
     QCOMPARE(BulletinAddress::configured(), QUrl(QStringLiteral("https://www.tcmb.gov.tr/kurlar/today.xml")));
 
     setBulletinAddress(QStringLiteral("file:///etc/passwd"));

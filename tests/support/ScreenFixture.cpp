@@ -5,6 +5,7 @@
 #include "Permissions.h"
 #include "TDM.h"
 #include "Today.h"
+#include "UserSettings.h"
 #include "WindowPlacement.h"
 
 #include <QComboBox>
@@ -21,7 +22,7 @@ ScreenFixture::ScreenFixture(const QString &gridName, const QString &table)
     Today::fix(Today);
     // Window placements go to a settings file of the tests' own; every test starts without one.
     QStandardPaths::setTestModeEnabled(true);
-    QSettings(QStringLiteral("Norvexa"), QStringLiteral("Tavrelo")).remove(WindowPlacement::Group);
+    QSettings(UserSettings::Organisation, UserSettings::Application).remove(WindowPlacement::Group);
 
     TDM &dm = m_db->dm();
     dm.KKullanci = QStringLiteral("ayse");
