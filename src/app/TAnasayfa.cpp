@@ -1,6 +1,8 @@
 #include "TAnasayfa.h"
 
 #include "ActionRunner.h"
+#include "BackupReminder.h"
+#include "EmbeddedBackup.h"
 #include "ClickableLabel.h"
 #include "Dialogs.h"
 #include "ModalScreen.h"
@@ -11,6 +13,7 @@
 #include "TDovizKurlari.h"
 #include "TFirmaProjeKayit.h"
 #include "THakkinda.h"
+#include "TIstatistik.h"
 #include "TKullaniciHesaplari.h"
 #include "TNakitGirisCikis.h"
 #include "TPuantaj.h"
@@ -45,7 +48,8 @@ QVector<TAnasayfa::Launcher> TAnasayfa::launchers()
          QStringLiteral("doviz"), QString(), false, true,
          [](QWidget *opener) { openModal<TDovizKurlari>(opener); }},
         {QStringLiteral("spd_Istatistik"), QStringLiteral("İstatistik"), QStringLiteral("İstatistikler"),
-         QStringLiteral("istatistik"), QString(), true, false, {}},
+         QStringLiteral("istatistik"), QStringLiteral("KPuantajListe"), true, true,
+         [](QWidget *opener) { openModal<TIstatistik>(opener); }},
         {QStringLiteral("spd_Tanimlamalar"), QStringLiteral("Tanımlama"), QStringLiteral("Tanımlamalar"),
          QStringLiteral("tanimlama"), QString(), true, false, {}},
         {QStringLiteral("spd_Ayarlar"), QStringLiteral("Ayarlar"), QStringLiteral("Ayarlar"),
@@ -152,6 +156,11 @@ QStatusBar *TAnasayfa::buildStatusBar()
     PanelBelgeUyari->hide();
     connect(PanelBelgeUyari, &ClickableLabel::clicked, this, &TAnasayfa::openVehiclesNeedingAttention);
     statDURUM_CUBUGU->addPermanentWidget(PanelBelgeUyari);
+    PanelYedekUyari = new QLabel(statDURUM_CUBUGU);
+    PanelYedekUyari->setObjectName(QStringLiteral("PanelYedekUyari"));
+    PanelYedekUyari->setToolTip(QStringLiteral("Ayarlar > Yedekleme ile veritabanının yedeğini alın."));
+    PanelYedekUyari->hide();
+    statDURUM_CUBUGU->addPermanentWidget(PanelYedekUyari);
     return statDURUM_CUBUGU;
 }
 
@@ -172,6 +181,7 @@ void TAnasayfa::FormShow()
         m_buttons[i]->setVisible(!(firmaUser && m_launchers[i].hiddenForFirma));
     FormResize();
     showDocumentWarning();
+    showBackupReminder();
 }
 
 // Users who may see the vehicle list learn how many active vehicles have an ended
@@ -248,8 +258,21 @@ void TAnasayfa::launch(const Launcher &launcher)
             requirePermission(DM->flag(launcher.flag));
         launcher.open(this);
     });
-    // A screen may have changed the vehicles or their documents.
+    // A screen may have changed the vehicles or their documents, or taken a backup.
     showDocumentWarning();
+    showBackupReminder();
+}
+
+void TAnasayfa::showBackupReminder()
+{
+    const ConnectionSettings &settings = DM->DB.settings();
+    const QString text = settings.kind == DatabaseKind::Embedded && DM->KTuru != FirmaUserType
+                                 && Permissions::allows(DM->flag(QStringLiteral("KAyarlar")))
+                             ? BackupReminder::reminder(EmbeddedBackup::databaseFile(settings),
+                                                        QDateTime::currentDateTime())
+                             : QString();
+    PanelYedekUyari->setText(text);
+    PanelYedekUyari->setVisible(!text.isEmpty());
 }
 
 void TAnasayfa::closeEvent(QCloseEvent *event)

@@ -60,6 +60,8 @@ private:
     QStatusBar *buildStatusBar();
     // The status-bar panel counting the vehicles whose documents need attention.
     void showDocumentWarning();
+    // Users who may take backups of the embedded database are reminded of an old one.
+    void showBackupReminder();
     void openVehiclesNeedingAttention();
 
     QVector<Launcher> m_launchers;
@@ -71,6 +73,7 @@ private:
     QStatusBar *statDURUM_CUBUGU;
     QVector<QLabel *> m_panels;
     ClickableLabel *PanelBelgeUyari;
+    QLabel *PanelYedekUyari;
     QTimer *Timer1;
     bool m_exitConfirmed = false;
 };

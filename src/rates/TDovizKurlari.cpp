@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "ExchangeRateTable.h"
+#include "ExportMenu.h"
 #include "MemoryTable.h"
 #include "MemoryTableModel.h"
 #include "RateGridModel.h"
@@ -96,6 +97,7 @@ TDovizKurlari::TDovizKurlari(QWidget *parent)
     DBGrid1->verticalHeader()->hide();
     DBGrid1->setColumnHidden(tblExchangeRates->fieldByName(CurrencyNameField), true);
     DBGrid1->setColumnWidth(tblExchangeRates->fieldByName(QStringLiteral("isim")), 220);
+    ExportMenu::attach(DBGrid1);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -49,7 +50,7 @@ void Report::resetTemplate(const ReportTemplate &reportTemplate, const QString &
 
 QString Report::firmLayoutFile()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Formlar/PuantajFirma.xml"));
+    return QDir(userTemplateFolder()).filePath(QStringLiteral("PuantajFirma.xml"));
 }
 
 ReportTemplate Report::builtInFirmLayout()
@@ -221,8 +222,27 @@ Report &frxRAPOR()
     return *report;
 }
 
+QString userTemplateFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(QStringLiteral("Formlar"));
+}
+
+QString savedTemplatePath(const QString &loadedFrom)
+{
+    if (loadedFrom.isEmpty())
+        return {};
+    const QFileInfo loaded(loadedFrom);
+    const QString folder = loaded.absolutePath();
+    const bool programs = folder == QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Formlar"))
+                          || folder == QDir(QStringLiteral(TAVRELO_DATA_DIR)).filePath(QStringLiteral("Formlar"));
+    return programs ? QDir(userTemplateFolder()).filePath(loaded.fileName()) : loaded.absoluteFilePath();
+}
+
 QString findTemplate(const QString &fileName)
 {
+    const QString saved = QDir(userTemplateFolder()).filePath(fileName);
+    if (QFileInfo::exists(saved))
+        return saved;
     const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Formlar/") + fileName);
     if (QFileInfo::exists(besideProgram))
         return besideProgram;

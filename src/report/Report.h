@@ -54,8 +54,8 @@ public:
     void loadFirmLayout();
     // True while the template is the firm layout (built-in or its saved copy).
     bool isFirmLayout() const { return m_firmLayout; }
-    // Where the designer keeps a changed firm layout: "Formlar/PuantajFirma.xml"
-    // beside the program. Removing the file brings the built-in layout back.
+    // Where the designer keeps a changed firm layout: "PuantajFirma.xml" in the
+    // user's template folder. Removing the file brings the built-in layout back.
     static QString firmLayoutFile();
     // The built-in firm layout as the program carries it.
     static ReportTemplate builtInFirmLayout();
@@ -151,9 +151,18 @@ private:
 // dies with DM; the data library itself knows nothing of reports.
 Report &frxRAPOR();
 
-// Full path of a printout template: "Formlar/<fileName>" beside the program file
-// when there, else in the installed data folder (<prefix>/share/tavrelo/Formlar)
-// when there, else the path beside the program (which a missing-template page names).
+// Where the designer saves templates: "Formlar" in the user's data folder, so an
+// installed program's own templates stay as installed and a user's changes survive updates.
+QString userTemplateFolder();
+// Where the designer saves a template loaded from `loadedFrom`: the program's own
+// templates (beside the program or installed) go to userTemplateFolder(), any other
+// file is saved where it is.
+QString savedTemplatePath(const QString &loadedFrom);
+
+// Full path of a printout template: the user's saved copy (userTemplateFolder())
+// when there, else "Formlar/<fileName>" beside the program file when there, else in
+// the installed data folder (<prefix>/share/tavrelo/Formlar) when there, else the
+// path beside the program (which a missing-template page names).
 QString findTemplate(const QString &fileName);
 
 // Writes the prepared pages of `report` into a PDF file; throws ReportError.

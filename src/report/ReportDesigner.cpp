@@ -60,7 +60,8 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
     setObjectName(QStringLiteral("frxDesigner1"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(1280, 800);
-    m_path = m_firmLayout ? Report::firmLayoutFile() : report.fileName();
+    // Saving puts the user's copy in the user's template folder, searched first.
+    m_path = m_firmLayout ? Report::firmLayoutFile() : savedTemplatePath(report.fileName());
     m_document = new DesignerDocument(report.reportTemplate(), this);
 
     auto *layout = new QVBoxLayout(this);
@@ -332,8 +333,7 @@ bool ReportDesigner::SpeedKaydetClick()
 
 bool ReportDesigner::SpeedFarkliKaydetClick()
 {
-    const QString folder = m_path.isEmpty() ? QFileInfo(findTemplate(QStringLiteral("x"))).absolutePath()
-                                            : QFileInfo(m_path).absolutePath();
+    const QString folder = m_path.isEmpty() ? userTemplateFolder() : QFileInfo(m_path).absolutePath();
     QFileDialog dialog(this, QStringLiteral("Farklı Kaydet"), folder, QStringLiteral("Rapor şablonları (*.xml)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("xml"));

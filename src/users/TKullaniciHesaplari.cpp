@@ -9,9 +9,12 @@
 #include "LookUp.h"
 #include "RowWrite.h"
 #include "PasswordHash.h"
+#include "PermissionGate.h"
+#include "SpeedButton.h"
 #include "ReportDesigner.h"
 #include "TDM.h"
 #include "TKullaniciYetkileri.h"
+#include "TYedekleme.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -127,7 +130,11 @@ QWidget *TKullaniciHesaplari::buildEntryPanel()
             runAction([this] { SpeedButton2Click(); });
     });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { runAction([this] { SpeedButton3Click(); }); });
-    for (QToolButton *button : {SpeedButton1, SpeedButton2, SpeedButton3})
+    SpeedYedekleme = makeSpeedButton(panel, QStringLiteral("SpeedYedekleme"), QStringLiteral("Yedekleme"), [this] {
+        if (cxGridDBTableView1->postPendingEdit())
+            SpeedYedeklemeClick();
+    });
+    for (QToolButton *button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedYedekleme})
         grid->addWidget(button, 1, column++);
     return panel;
 }
@@ -197,4 +204,13 @@ void TKullaniciHesaplari::cxGridDBTableView1CellDblClick()
 void TKullaniciHesaplari::SpeedButton3Click()
 {
     openReportDesigner(this);
+}
+
+void TKullaniciHesaplari::SpeedYedeklemeClick()
+{
+    requirePermission(DM->flag(QStringLiteral("KAyarlar")));
+    TYedekleme backups(this);
+    Dialogs::instance().exec(&backups);
+    // A restored database holds its own accounts.
+    FormShow();
 }

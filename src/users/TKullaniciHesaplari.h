@@ -22,6 +22,8 @@ public:
     void cxGridDBTableView1CellDblClick();
     // Opens the report designer on the program's report object.
     void SpeedButton3Click();
+    // Opens the backups of the embedded database; the list is read again afterwards.
+    void SpeedYedeklemeClick();
 
     // However the window closes (Escape included), a typed password is stored first; when
     // that fails the window stays open with it.
@@ -41,5 +43,6 @@ private:
     QToolButton *SpeedButton1;
     QToolButton *SpeedButton2;
     QToolButton *SpeedButton3;
+    QToolButton *SpeedYedekleme;
     DataGrid *cxGridDBTableView1;
 };

@@ -6,6 +6,7 @@
 #include "ColumnFit.h"
 #include "Contrast.h"
 #include "Dataset.h"
+#include "ExportMenu.h"
 #include "GridDelegate.h"
 #include "GridModel.h"
 #include "KeyFilters.h"
@@ -34,6 +35,7 @@ DataGrid::DataGrid(QWidget *parent)
             [this](const QModelIndex &index) { emit rowDoubleClicked(index.row()); });
     connect(m_delegate, &GridDelegate::moveToNextCell, this, &DataGrid::moveToNextCell);
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusChanged);
+    ExportMenu::attach(this);
 }
 
 DataGrid::~DataGrid()

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
@@ -75,4 +76,12 @@ void MessageBoxDialogs::error(const QString &text)
 int MessageBoxDialogs::exec(QDialog *dialog)
 {
     return dialog->exec();
+}
+
+QString MessageBoxDialogs::fileName(FileUse use, const QString &caption, const QString &suggested,
+                                    const QString &filter)
+{
+    QWidget *parent = QApplication::activeWindow();
+    return use == FileUse::Save ? QFileDialog::getSaveFileName(parent, caption, suggested, filter)
+                                : QFileDialog::getOpenFileName(parent, caption, suggested, filter);
 }

@@ -13,6 +13,7 @@ class Dialogs
 public:
     enum class Icon { None, Information, Question, Warning, Critical };
     enum class Modality { Window, System };
+    enum class FileUse { Save, Open };
 
     static inline const QString ApplicationTitle = QStringLiteral("Tavrelo");
 
@@ -32,6 +33,9 @@ public:
     virtual void error(const QString &text) = 0;
     // Shows a screen modally and returns its result code.
     virtual int exec(QDialog *dialog) = 0;
+    // The standard file dialog, starting at `suggested`; filter like "Excel (*.xlsx)".
+    // Empty when the user gives up.
+    virtual QString fileName(FileUse use, const QString &caption, const QString &suggested, const QString &filter) = 0;
 };
 
 // The real service: QMessageBox and QDialog::exec over the active window.
@@ -42,4 +46,5 @@ public:
     bool question(const QString &caption, const QString &text, Icon icon, Modality modality) override;
     void error(const QString &text) override;
     int exec(QDialog *dialog) override;
+    QString fileName(FileUse use, const QString &caption, const QString &suggested, const QString &filter) override;
 };

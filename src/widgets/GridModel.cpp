@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "Errors.h"
 #include "RowStyles.h"
+#include "TableExport.h"
 #include "TurkishFormat.h"
 
 GridModel::GridModel(Dataset *dataset, QObject *parent)
@@ -115,9 +116,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const GridColumn *column = columnAt(index.column());
-    if (column && column->input == CellInput::Secret && (role == Qt::DisplayRole || role == Qt::EditRole
-                                                         || role == Qt::UserRole || role == Qt::ToolTipRole)) {
-        if (role != Qt::DisplayRole)
+    if (column && column->input == CellInput::Secret
+        && (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::UserRole || role == Qt::ToolTipRole
+            || role == TableExport::ValueRole)) {
+        if (role != Qt::DisplayRole && role != TableExport::ValueRole)
             return QString();
         return QIdentityProxyModel::data(index, Qt::EditRole).toString().isEmpty() ? QString() : SecretMask;
     }
@@ -147,6 +149,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return widestText(index.column());
     case InputRole:
         return int(column ? column->input : CellInput::Text);
+    case TableExport::ValueRole:
+        return QIdentityProxyModel::data(index, Qt::UserRole);
     case Qt::DisplayRole:
         if (column && !column->displayFormat.isEmpty()) {
             const QVariant raw = QIdentityProxyModel::data(index, Qt::UserRole);
@@ -199,7 +203,16 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal) {
-        if (const GridColumn *column = columnAt(section)) {
+        const GridColumn *column = columnAt(section);
+        if (role == TableExport::ShownRole)
+            return column ? column->visible : m_columns.isEmpty();
+        if (role == TableExport::FormatRole) {
+            const Dataset *set = dataset();
+            if (column && !column->displayFormat.isEmpty())
+                return column->displayFormat;
+            return set && set->isOpen() && section < set->fieldCount() ? set->fieldDef(section).displayFormat : QString();
+        }
+        if (column) {
             if (role == Qt::DisplayRole)
                 return column->caption;
             if (role == Qt::TextAlignmentRole)

@@ -35,7 +35,7 @@ private slots:
     void documentWarningCountsActiveVehiclesAndOpensThem_data();
     void documentWarningCountsActiveVehiclesAndOpensThem();
     void dovizKurlariOpensTheRateScreen();
-    void istatistikAndTanimlamaDoNothing();
+    void tanimlamaDoesNothing();
     void styleFallsBackToTheStandardLook();
 
 private:
@@ -239,6 +239,7 @@ void MainWindowTest::gatedButtonsOpenTheirScreens_data()
     QTest::newRow("Firmalar") << "spd_Firmalar" << "KFirmaListesi" << "TFirmaProjeKayit" << "FirmaProjeKayit";
     QTest::newRow("Fiş Kayıt") << "spd_FisKayit" << "KNakitGirisCikisListe" << "TNakitGirisCikis"
                                << "Nakit Giriş Çıkış";
+    QTest::newRow("İstatistik") << "spd_Istatistik" << "KPuantajListe" << "Istatistik" << "İstatistikler";
 }
 
 void MainWindowTest::gatedButtonsOpenTheirScreens()
@@ -348,15 +349,13 @@ void MainWindowTest::dovizKurlariOpensTheRateScreen()
     QVERIFY(app.dialogs.messages().isEmpty());
 }
 
-void MainWindowTest::istatistikAndTanimlamaDoNothing()
+void MainWindowTest::tanimlamaDoesNothing()
 {
     AppFixture app;
     app.loginAsNewUser("Kullanıcı");
-    for (const char *name : {"spd_Istatistik", "spd_Tanimlamalar"}) {
-        auto *button = app.control<QToolButton>(name);
-        QVERIFY(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    auto *button = app.control<QToolButton>("spd_Tanimlamalar");
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(app.dialogs.screens().isEmpty());
     QVERIFY(app.dialogs.shown().isEmpty());
     QVERIFY(app.shell().Anasayfa.isVisible());

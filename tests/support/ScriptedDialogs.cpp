@@ -33,6 +33,8 @@ void ScriptedDialogs::clear()
     m_screens.clear();
     m_answers.clear();
     m_handlers.clear();
+    m_files.clear();
+    m_fileDialogs.clear();
     m_unanswered = 0;
 }
 
@@ -67,4 +69,10 @@ int ScriptedDialogs::exec(QDialog *dialog)
     const int result = handler(dialog);
     dialog->hide();
     return result;
+}
+
+QString ScriptedDialogs::fileName(FileUse, const QString &caption, const QString &, const QString &)
+{
+    m_fileDialogs << caption;
+    return m_files.isEmpty() ? QString() : m_files.dequeue();
 }

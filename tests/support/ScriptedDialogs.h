@@ -32,6 +32,10 @@ public:
 
     void answer(bool yes) { m_answers.enqueue(yes); }
     void onExec(ScreenHandler handler) { m_handlers.enqueue(std::move(handler)); }
+    // The next file dialog's choice; a file dialog without one is given up.
+    void chooseFile(const QString &path) { m_files.enqueue(path); }
+    // Captions of the file dialogs shown, in order.
+    const QStringList &fileDialogs() const { return m_fileDialogs; }
 
     const QVector<Shown> &shown() const { return m_shown; }
     QStringList texts(Kind kind) const;
@@ -50,11 +54,14 @@ public:
     bool question(const QString &caption, const QString &text, Icon icon, Modality modality) override;
     void error(const QString &text) override;
     int exec(QDialog *dialog) override;
+    QString fileName(FileUse use, const QString &caption, const QString &suggested, const QString &filter) override;
 
 private:
     QVector<Shown> m_shown;
     QStringList m_screens;
     QQueue<bool> m_answers;
     QQueue<ScreenHandler> m_handlers;
+    QQueue<QString> m_files;
+    QStringList m_fileDialogs;
     int m_unanswered = 0;
 };

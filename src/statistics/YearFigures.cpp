@@ -1,0 +1,136 @@
+#include "YearFigures.h"
+
+#include "Dataset.h"
+#include "LookUp.h"
+#include "Period.h"
+#include "TurkishCollation.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// The row's trips as the timesheet counts them: the day cells, an empty one as 0.
+QString tripsOfRow()
+{
+    QStringList days;
+    for (int day = 1; day <= 31; ++day)
+        days << QStringLiteral("COALESCE(G%1, 0)").arg(day);
+    return days.join(QLatin1Char('+'));
+}
+
+void add(YearFigures::Share &share, Currency trips, Currency firm, Currency owner)
+{
+    share.trips = share.trips + trips;
+    share.firmAmount = share.firmAmount + firm;
+    share.ownerAmount = share.ownerAmount + owner;
+}
+
+QVector<YearFigures::Share> ranked(QHash<QString, YearFigures::Share> shares,
+                                   Currency YearFigures::Share::*by)
+{
+    QVector<YearFigures::Share> list(shares.cbegin(), shares.cend());
+    std::sort(list.begin(), list.end(), [by](const YearFigures::Share &a, const YearFigures::Share &b) {
+        if (a.*by != b.*by)
+            return a.*by > b.*by;
+        return TurkishCollation::compare(a.name, b.name) < 0;
+    });
+    return list;
+}
+
+} // namespace
+
+QStringList YearFigures::statement(const Query &query)
+{
+    const QString trips = tripsOfRow();
+    QStringList sql{QStringLiteral("SELECT DONEM_AY, PROJE_ADI, ARAC_PLAKA, SUM(%1) AS SEFER").arg(trips)};
+    // A price the user may not see is never read, not even summed.
+    if (query.firmPrices)
+        sql << QStringLiteral(", SUM((%1) * COALESCE(FIRMA_TUTAR, 0)) AS FIRMA_TUTARI").arg(trips);
+    if (query.ownerPrices)
+        sql << QStringLiteral(", SUM((%1) * COALESCE(ARABACI_TUTAR, 0)) AS ARABACI_TUTARI").arg(trips);
+    sql << QStringLiteral("FROM tPuantaj")
+        << QStringLiteral("WHERE DONEM_YIL = :YIL")
+        << QStringLiteral("AND FIRMA_KIMLIK IN (SELECT CAST(FirmaNo AS VARCHAR(50)) FROM KullaniciFirmalar"
+                          " WHERE KullaniciNo = :KULLANICI)");
+    if (!query.firmKey.isEmpty())
+        sql << QStringLiteral("AND FIRMA_KIMLIK = :FIRMA");
+    sql << QStringLiteral("GROUP BY DONEM_AY, PROJE_ADI, ARAC_PLAKA");
+    return sql;
+}
+
+YearFigures YearFigures::read(Dataset &rows, const Query &query)
+{
+    QVariantHash values{{QStringLiteral("YIL"), query.year}, {QStringLiteral("KULLANICI"), query.userNumber}};
+    if (!query.firmKey.isEmpty())
+        values.insert(QStringLiteral("FIRMA"), query.firmKey);
+    requery(rows, statement(query), values);
+
+    YearFigures figures;
+    figures.m_firmPrices = query.firmPrices;
+    figures.m_ownerPrices = query.ownerPrices;
+    QHash<QString, int> monthOf;
+    for (int month = 1; month <= 12; ++month)
+        monthOf.insert(Period::monthName(month), month);
+    const int monthField = rows.fieldIndex(QStringLiteral("DONEM_AY"));
+    const int projectField = rows.fieldIndex(QStringLiteral("PROJE_ADI"));
+    const int plateField = rows.fieldIndex(QStringLiteral("ARAC_PLAKA"));
+    const int tripsField = rows.fieldIndex(QStringLiteral("SEFER"));
+    const int firmField = rows.fieldIndex(QStringLiteral("FIRMA_TUTARI"));
+    const int ownerField = rows.fieldIndex(QStringLiteral("ARABACI_TUTARI"));
+    QHash<QString, Share> projects;
+    QHash<QString, Share> vehicles;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QVector<QVariant> &values = *rows.valuesAt(row);
+        const Currency trips = Currency::fromDouble(values[tripsField].toDouble());
+        const Currency firm = firmField < 0 ? Currency() : Currency::fromDouble(values[firmField].toDouble());
+        const Currency owner = ownerField < 0 ? Currency() : Currency::fromDouble(values[ownerField].toDouble());
+        // A row of a month that is not one of the twelve names counts for the year only.
+        const int month = monthOf.value(values[monthField].toString().trimmed());
+        if (month > 0) {
+            figures.m_trips[month - 1] = figures.m_trips[month - 1] + trips;
+            figures.m_firmAmount[month - 1] = figures.m_firmAmount[month - 1] + firm;
+            figures.m_ownerAmount[month - 1] = figures.m_ownerAmount[month - 1] + owner;
+        }
+        const QString project = values[projectField].toString().trimmed();
+        const QString plate = values[plateField].toString().trimmed();
+        Share &projectShare = projects[project];
+        projectShare.name = project;
+        add(projectShare, trips, firm, owner);
+        Share &vehicleShare = vehicles[plate];
+        vehicleShare.name = plate;
+        add(vehicleShare, trips, firm, owner);
+    }
+    figures.m_projects = ranked(projects, &Share::trips);
+    figures.m_vehicles = ranked(vehicles, &Share::trips);
+    return figures;
+}
+
+Currency YearFigures::margin(int month) const
+{
+    return Currency::fromRaw(firmAmount(month).raw() - ownerAmount(month).raw());
+}
+
+Currency YearFigures::totalTrips() const
+{
+    Currency total;
+    for (Currency month : m_trips)
+        total = total + month;
+    return total;
+}
+
+QVector<YearFigures::Share> YearFigures::topVehiclesByTrips(int count) const
+{
+    return m_vehicles.mid(0, count);
+}
+
+QVector<YearFigures::Share> YearFigures::topVehiclesByOwnerAmount(int count) const
+{
+    if (!m_ownerPrices)
+        return {};
+    QHash<QString, Share> byPlate;
+    for (const Share &share : m_vehicles)
+        byPlate.insert(share.name, share);
+    return ranked(byPlate, &Share::ownerAmount).mid(0, count);
+}
