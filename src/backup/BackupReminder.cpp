@@ -13,10 +13,10 @@ namespace {
 
 const QString DaysKey = QStringLiteral("Yedekleme/HatirlatmaGunu");
 
-QSettings settings()
+struct Store : QSettings
 {
-    return QSettings(UserSettings::Organisation, UserSettings::Application);
-}
+    Store() : QSettings(UserSettings::Organisation, UserSettings::Application) {}
+};
 
 // Settings keys name the database file by a digest of its path.
 QString keyOf(const QString &database, const char *what)
@@ -32,28 +32,28 @@ QString keyOf(const QString &database, const char *what)
 int days()
 {
     bool ok = false;
-    const int value = settings().value(DaysKey, DefaultDays).toInt(&ok);
+    const int value = Store().value(DaysKey, DefaultDays).toInt(&ok);
     return ok && value > 0 ? value : DefaultDays;
 }
 
 void setDays(int value)
 {
-    settings().setValue(DaysKey, value);
+    Store().setValue(DaysKey, value);
 }
 
 QDateTime lastBackup(const QString &database)
 {
-    return settings().value(keyOf(database, "SonYedek")).toDateTime();
+    return Store().value(keyOf(database, "SonYedek")).toDateTime();
 }
 
 void recordBackup(const QString &database, const QDateTime &when)
 {
-    settings().setValue(keyOf(database, "SonYedek"), when);
+    Store().setValue(keyOf(database, "SonYedek"), when);
 }
 
 QString reminder(const QString &database, const QDateTime &now)
 {
-    QSettings store = settings();
+    Store store;
     const QDateTime last = lastBackup(database);
     QDateTime since = last;
     if (!since.isValid()) {

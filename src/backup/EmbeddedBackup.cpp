@@ -67,8 +67,8 @@ QMap<QString, QSet<QString>> tablesOf(sqlite3 *db, const QString &failure)
     for (const QString &table : column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
                                                           " AND name NOT LIKE 'sqlite_%'"), failure)) {
         QSet<QString> columns;
-        const QString quoted = QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        for (const QString &name : column(db, QStringLiteral("SELECT name FROM pragma_table_info(\"%1\")").arg(quoted), failure))
+        const QString quoted = QString(table).replace(QLatin1Char('\''), QStringLiteral("''"));
+        for (const QString &name : column(db, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(quoted), failure))
             columns.insert(name.toUpper());
         tables.insert(table.toUpper(), columns);
     }

@@ -45,7 +45,7 @@ ChartPanel::ChartPanel(const QString &name, QWidget *parent)
     layout->addWidget(m_tableView, 2);
 }
 
-void ChartPanel::show(QChart *chart, TableExport::Table numbers)
+void ChartPanel::setFigures(QChart *chart, TableExport::Table numbers)
 {
     QChart *old = m_chartView->chart();
     m_chartView->setChart(chart);

@@ -21,7 +21,7 @@ public:
     ChartPanel(const QString &name, QWidget *parent = nullptr);
 
     // Takes the chart (the panel owns it) and the numbers shown beside it.
-    void show(QChart *chart, TableExport::Table numbers);
+    void setFigures(QChart *chart, TableExport::Table numbers);
 
     QChartView *chartView() const { return m_chartView; }
     QTableView *tableView() const { return m_tableView; }

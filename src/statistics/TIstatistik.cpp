@@ -24,6 +24,8 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 const QString TripsCaption = QStringLiteral("Sefer");
@@ -201,7 +203,7 @@ void TIstatistik::drawMonthlyTrips()
     TableExport::Table numbers{{{QStringLiteral("Ay"), {}}, {TripsCaption, {}}}, {}};
     for (int month = 1; month <= 12; ++month)
         numbers.rows << QVector<QVariant>{Period::monthName(month), number(m_figures.trips(month))};
-    panel(QStringLiteral("AylikSefer"))->show(
+    panel(QStringLiteral("AylikSefer"))->setFigures(
         monthBars(QStringLiteral("Aylara Göre Sefer Sayısı"),
                   {{TripsCaption, [this](int month) { return m_figures.trips(month); }}}),
         numbers);
@@ -229,7 +231,7 @@ void TIstatistik::drawMonthlyAmounts()
             row << number(set.second(month));
         numbers.rows << row;
     }
-    target->show(monthBars(QStringLiteral("Aylara Göre Tutarlar (TL)"), sets), numbers);
+    target->setFigures(monthBars(QStringLiteral("Aylara Göre Tutarlar (TL)"), sets), numbers);
 }
 
 void TIstatistik::drawProjectShares()
@@ -249,7 +251,7 @@ void TIstatistik::drawProjectShares()
     series->setLabelsVisible(series->count() <= 12);
     chart->addSeries(series);
     chart->legend()->setAlignment(Qt::AlignRight);
-    panel(QStringLiteral("ProjePay"))->show(chart, numbers);
+    panel(QStringLiteral("ProjePay"))->setFigures(chart, numbers);
 }
 
 void TIstatistik::drawVehicles()
@@ -285,7 +287,7 @@ void TIstatistik::drawVehicles()
         chart->addAxis(values, Qt::AlignBottom);
         series->attachAxis(values);
         chart->legend()->setVisible(false);
-        target->show(chart, numbers);
+        target->setFigures(chart, numbers);
     };
     draw(QStringLiteral("AracSefer"), QStringLiteral("En Çok Sefer Yapan Araçlar"), TripsCaption, QString(),
          m_figures.topVehiclesByTrips(TopVehicles), &YearFigures::Share::trips);
@@ -304,7 +306,7 @@ void TIstatistik::drawMargin()
     for (int month = 1; month <= 12; ++month)
         numbers.rows << QVector<QVariant>{Period::monthName(month), number(m_figures.firmAmount(month)),
                                           number(m_figures.ownerAmount(month)), number(m_figures.margin(month))};
-    target->show(monthBars(QStringLiteral("Aylara Göre Marj (Firma − Arabacı, TL)"),
+    target->setFigures(monthBars(QStringLiteral("Aylara Göre Marj (Firma − Arabacı, TL)"),
                            {{MarginCaption, [this](int month) { return m_figures.margin(month); }}}),
                  numbers);
 }

@@ -82,19 +82,19 @@ YearFigures YearFigures::read(Dataset &rows, const Query &query)
     QHash<QString, Share> projects;
     QHash<QString, Share> vehicles;
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const QVector<QVariant> &values = *rows.valuesAt(row);
-        const Currency trips = Currency::fromDouble(values[tripsField].toDouble());
-        const Currency firm = firmField < 0 ? Currency() : Currency::fromDouble(values[firmField].toDouble());
-        const Currency owner = ownerField < 0 ? Currency() : Currency::fromDouble(values[ownerField].toDouble());
+        const QVector<QVariant> &cells = *rows.valuesAt(row);
+        const Currency trips = Currency::fromDouble(cells[tripsField].toDouble());
+        const Currency firm = firmField < 0 ? Currency() : Currency::fromDouble(cells[firmField].toDouble());
+        const Currency owner = ownerField < 0 ? Currency() : Currency::fromDouble(cells[ownerField].toDouble());
         // A row of a month that is not one of the twelve names counts for the year only.
-        const int month = monthOf.value(values[monthField].toString().trimmed());
+        const int month = monthOf.value(cells[monthField].toString().trimmed());
         if (month > 0) {
             figures.m_trips[month - 1] = figures.m_trips[month - 1] + trips;
             figures.m_firmAmount[month - 1] = figures.m_firmAmount[month - 1] + firm;
             figures.m_ownerAmount[month - 1] = figures.m_ownerAmount[month - 1] + owner;
         }
-        const QString project = values[projectField].toString().trimmed();
-        const QString plate = values[plateField].toString().trimmed();
+        const QString project = cells[projectField].toString().trimmed();
+        const QString plate = cells[plateField].toString().trimmed();
         Share &projectShare = projects[project];
         projectShare.name = project;
         add(projectShare, trips, firm, owner);

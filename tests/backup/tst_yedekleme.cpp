@@ -92,7 +92,11 @@ class TestYedekleme : public QObject
 
 private slots:
     void init();
-    void cleanup() { m_fx.reset(); }
+    void cleanup()
+    {
+        m_fx.reset();
+        m_folder.reset();
+    }
 
     void reachedFromTheAccountsThroughTheSettingsFlag();
     void serverDatabaseBackupsAreTheServers();
@@ -104,12 +108,13 @@ private slots:
 
 private:
     std::unique_ptr<BackupFixture> m_fx;
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 void TestYedekleme::init()
 {
     m_fx = std::make_unique<BackupFixture>();
+    m_folder = std::make_unique<QTemporaryDir>();
     QSettings(UserSettings::Organisation, UserSettings::Application).remove("Yedekleme");
     if (TestDatabase::isPostgres() && QByteArray(QTest::currentTestFunction()) != "serverDatabaseBackupsAreTheServers")
         QSKIP("backups of the embedded database");
@@ -166,7 +171,7 @@ void TestYedekleme::backupHoldsEveryCommittedRowWhileOthersWork()
     QVERIFY2(write.exec("INSERT INTO ARACLAR (PLAKA, ARAC_SAHIBI) VALUES ('01ADN01', 'Henüz Yazılmadı')"),
              qPrintable(write.lastError().text()));
 
-    const QString target = m_folder.filePath(EmbeddedBackup::suggestedName(ScreenFixture::Today));
+    const QString target = m_folder->filePath(EmbeddedBackup::suggestedName(ScreenFixture::Today));
     m_fx->dialogs().chooseFile(target);
     m_fx->onBackupScreen("SpeedYedekle");
     QVERIFY(other.commit());
@@ -180,7 +185,7 @@ void TestYedekleme::backupHoldsEveryCommittedRowWhileOthersWork()
     QCOMPARE(countIn(target, "SELECT COUNT(*) FROM ARACLAR WHERE ARAC_SAHIBI = 'Şükrü ''Çavuş'''"), 1);
     QCOMPARE(countIn(target, "SELECT COUNT(*) FROM ARACLAR WHERE ARAC_SAHIBI IN ('Yarım Kalan', 'Henüz Yazılmadı')"), 0);
     QCOMPARE(QFile(target).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
-    QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()});
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()});
     QVERIFY(BackupReminder::lastBackup(m_fx->database()).isValid());
     firms.cancel();
 }
@@ -200,7 +205,7 @@ void TestYedekleme::restoreRefusesDamagedAndForeignFiles()
 {
     QFETCH(QString, kind);
     QFETCH(QString, refusal);
-    const QString candidate = m_folder.filePath("aday.sqlite");
+    const QString candidate = m_folder->filePath("aday.sqlite");
     if (kind == "text") {
         QFile file(candidate);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -240,7 +245,7 @@ void TestYedekleme::restoreRefusesDamagedAndForeignFiles()
 
 void TestYedekleme::restorePutsTheBackupInPlaceKeepingTheOldOne()
 {
-    const QString backup = m_folder.filePath("yedek.sqlite");
+    const QString backup = m_folder->filePath("yedek.sqlite");
     EmbeddedBackup::backUp(m_fx->database(), backup);
     m_fx->exec("INSERT INTO ARACLAR (PLAKA, ARAC_SAHIBI) VALUES ('07ANT07', 'Sonradan Eklenen')");
     m_fx->openAccounts();
@@ -270,7 +275,7 @@ void TestYedekleme::restorePutsTheBackupInPlaceKeepingTheOldOne()
     QCOMPARE(check.asString("N"), QString("3"));
     QCOMPARE(QFileInfo(kept).absolutePath(), QFileInfo(m_fx->database()).absolutePath());
     QCOMPARE(countIn(kept, "SELECT COUNT(*) FROM ARACLAR WHERE PLAKA = '07ANT07'"), 1);
-    QCOMPARE(m_fx->stored("SELECT COUNT(*) FROM ARACLAR").toInt(), 3);
+    QCOMPARE(countIn(m_fx->database(), "SELECT COUNT(*) FROM ARACLAR"), 3);
     // Writes go to the restored file.
     check.setSql({"INSERT INTO ARACLAR (PLAKA) VALUES ('09AYD09')"});
     check.execSql();

@@ -144,9 +144,9 @@ void TestIstatistik::figuresEqualSqlSumsOverTheUsersFirms()
     const bool firmPrice = firmFlag == "Evet";
     TIstatistik *screen = m_fx->open();
     QVERIFY(m_fx->dialogs().errors().isEmpty());
-    QCOMPARE(m_fx->items(m_fx->find<QComboBox>("ComFirmalar")),
-             oneAssignedFirm ? QStringList{TIstatistik::AllFirms, "Anka Tekstil"}
-                             : QStringList{TIstatistik::AllFirms, "Anka Tekstil", "Bora Gıda"});
+    const QStringList offered = oneAssignedFirm ? QStringList{TIstatistik::AllFirms, "Anka Tekstil"}
+                                                : QStringList{TIstatistik::AllFirms, "Anka Tekstil", "Bora Gıda"};
+    QCOMPARE(m_fx->items(m_fx->find<QComboBox>("ComFirmalar")), offered);
     QCOMPARE(m_fx->find<QComboBox>("ComYil")->currentText(), QString("2026"));
     m_fx->chooseFirm(firm);
 
@@ -193,7 +193,7 @@ void TestIstatistik::figuresEqualSqlSumsOverTheUsersFirms()
     QCOMPARE(projectTrips, m_fx->sum("TRIPS", firms));
     const ChartPanel *vehicles = screen->panel("AracSefer");
     const QStringList plates = firstColumn(vehicles);
-    QCOMPARE(plates.size(), m_fx->stored("SELECT COUNT(DISTINCT ARAC_PLAKA) FROM tPuantaj WHERE DONEM_YIL = '2026'"
+    QCOMPARE(int(plates.size()), m_fx->stored("SELECT COUNT(DISTINCT ARAC_PLAKA) FROM tPuantaj WHERE DONEM_YIL = '2026'"
                                          " AND FIRMA_KIMLIK IN (" + firms + ")").toInt());
     for (int i = 0; i < plates.size(); ++i) {
         QCOMPARE(column(vehicles, "Sefer")[i], m_fx->sum("TRIPS", firms, "ARAC_PLAKA = '" + plates[i] + "'"));

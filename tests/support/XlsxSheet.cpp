@@ -3,7 +3,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <QVector>
 #include <QtGlobal>
+
+#include <algorithm>
 
 namespace {
 

@@ -20,7 +20,11 @@ class TestPuantajAktar : public QObject
 
 private slots:
     void init();
-    void cleanup() { m_fx.reset(); }
+    void cleanup()
+    {
+        m_fx.reset();
+        m_folder.reset();
+    }
 
     void excelHoldsTypedCellsUnderAFrozenBoldHeader();
     void csvHoldsEveryCellAsShown();
@@ -33,10 +37,10 @@ private slots:
 private:
     // Exports the grid through its action into the folder; the file's path.
     QString exportGrid(ExportMenu::Format format, const QString &name);
-    QStringList filesInFolder() const { return QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden); }
+    QStringList filesInFolder() const { return QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden); }
 
     std::unique_ptr<TimesheetFixture> m_fx;
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder;
     QString m_longNote;
 };
 
@@ -92,6 +96,7 @@ QVector<QStringList> readCsv(const QString &path)
 void TestPuantajAktar::init()
 {
     m_fx = std::make_unique<TimesheetFixture>();
+    m_folder = std::make_unique<QTemporaryDir>();
     // Turkish text with the separator, quotes and 255 characters; an approval date.
     m_longNote = QStringLiteral("Çağrı \"İzmir\"; ") + QString(240, u'ş');
     m_fx->exec("UPDATE tPuantaj SET ACIKLAMA = 'Şoför değişti; Ilgaz''a gidildi', ONAYLANDI_MI = 'Evet',"
@@ -102,7 +107,7 @@ void TestPuantajAktar::init()
 
 QString TestPuantajAktar::exportGrid(ExportMenu::Format format, const QString &name)
 {
-    const QString path = m_folder.filePath(name);
+    const QString path = m_folder->filePath(name);
     m_fx->dialogs().chooseFile(path);
     DataGrid *grid = m_fx->grid();
     if (format == ExportMenu::Format::Xlsx) {
@@ -219,10 +224,10 @@ void TestPuantajAktar::unseenPriceColumnsAreNeverWritten()
     const QVector<QStringList> csv = readCsv(exportGrid(ExportMenu::Format::Csv, "p.csv"));
     QVERIFY(sheet.isValid() && !csv.isEmpty());
     for (const QStringList &header : {sheet.header(), csv[0]}) {
+        // Prices stand before "Açıklama"; the second "Firma" after it is the firm's name.
         QStringList prices;
-        for (const QString &caption : header)
-            if (caption == "Arabacı" || caption == "Arabacı Toplamı" || caption == "Firma Toplamı"
-                || (caption == "Firma" && header.indexOf(caption) < header.indexOf("Açıklama")))
+        for (const QString &caption : header.mid(0, header.indexOf("Açıklama")))
+            if (caption == "Arabacı" || caption == "Arabacı Toplamı" || caption == "Firma Toplamı" || caption == "Firma")
                 prices << caption;
         QCOMPARE(prices, written);
         QCOMPARE(header.size(), 45 + written.size());
@@ -248,19 +253,19 @@ void TestPuantajAktar::aFileThatCannotBeWrittenLeavesNothing()
 {
     QFETCH(int, format);
     QFETCH(QString, name);
-    QVERIFY(QDir(m_folder.path()).mkdir("klasor.xlsx"));
-    QFile file(m_folder.filePath("dosya.txt"));
+    QVERIFY(QDir(m_folder->path()).mkdir("klasor.xlsx"));
+    QFile file(m_folder->filePath("dosya.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     const QStringList before = filesInFolder();
     m_fx->open();
     exportGrid(ExportMenu::Format(format), name);
     QCOMPARE(m_fx->dialogs().errors().size(), 1);
-    QVERIFY2(m_fx->dialogs().errors().first().startsWith(QDir::toNativeSeparators(m_folder.filePath(name))
+    QVERIFY2(m_fx->dialogs().errors().first().startsWith(QDir::toNativeSeparators(m_folder->filePath(name))
                                                            + " dosyası yazılamadı."),
              qPrintable(m_fx->dialogs().errors().first()));
     QCOMPARE(filesInFolder(), before);
-    QVERIFY(QDir(m_folder.filePath("klasor.xlsx")).isEmpty());
+    QVERIFY(QDir(m_folder->filePath("klasor.xlsx")).isEmpty());
 }
 
 void TestPuantajAktar::cancellingKeepsTheOldFileAndLeavesNoOther()
@@ -278,14 +283,14 @@ void TestPuantajAktar::cancellingKeepsTheOldFileAndLeavesNoOther()
     TableExport::Table table;
     QVERIFY(TableExport::read(*m_fx->grid(), table));
     for (auto write : {&TableFiles::writeXlsx, &TableFiles::writeCsv}) {
-        const QString path = m_folder.filePath("eski");
+        const QString path = m_folder->filePath("eski");
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("önceki dosya");
         old.close();
         int reports = 0;
         QVERIFY(!write(table, path, [&](qint64 done, qint64 total) {
-            [&] { QCOMPARE(total, 3002); }();
+            [&] { QCOMPARE(total, qint64(3002)); }();
             return ++reports < 3 && done < total;
         }));
         QCOMPARE(reports, 3);
