@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Errors.h"
 #include "Permissions.h"
 #include "TDM.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 
 // The program's data module on a fresh embedded database in the temp folder, and
 // the user the screen benchmarks run as.
@@ -33,6 +36,13 @@ inline void logIn(TDM &dm, const QString &displayName)
     dm.KKunllaniciNo = QStringLiteral("1");
     for (const QString &flag : Permissions::flagNames())
         dm.setFlag(flag, Permissions::Yes);
+}
+
+// Runs a statement of the benchmark's own set-up; throws DatabaseError naming it.
+inline void run(QSqlQuery &query, const QString &sql)
+{
+    if (!query.exec(sql))
+        throw DatabaseError(sql + QStringLiteral(": ") + query.lastError().text());
 }
 
 // Lets the shown screens lay out and paint.

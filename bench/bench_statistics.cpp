@@ -29,13 +29,8 @@ constexpr int MeasuredRuns = 7;
 constexpr int YearRows = 200000;
 const QDate BenchToday(2026, 11, 20);
 
+using BenchDatabase::run;
 using BenchTiming::timed;
-
-void run(QSqlQuery &query, const QString &sql)
-{
-    if (!query.exec(sql))
-        throw DatabaseError(sql + QStringLiteral(": ") + query.lastError().text());
-}
 
 // `rows` timesheet rows of 2026 spread over the months, firms 1 and 2 (both the
 // user's), 20 projects and 200 vehicles, 22 working days entered; a tenth as many of 2025.

@@ -42,6 +42,7 @@ const QDate BenchToday(2026, 3, 15);
 const QString UserName = QStringLiteral("Ayşe Yılmaz");
 
 using BenchDatabase::paint;
+using BenchDatabase::run;
 using BenchTiming::timed;
 
 // Every question answered Yes, nothing else shown.
@@ -53,12 +54,6 @@ public:
     void error(const QString &text) override { throw AppError(QStringLiteral("unexpected error: ") + text); }
     int exec(QDialog *) override { return 0; }
 };
-
-void run(QSqlQuery &query, const QString &sql)
-{
-    if (!query.exec(sql))
-        throw DatabaseError(sql + QStringLiteral(": ") + query.lastError().text());
-}
 
 // Firm 1 "Anka Tekstil" with 20 projects of routes, firm 2 beside it, 200 vehicles, and
 // `rows` timesheet rows of firm 1 for Mart 2026 (22 working days entered) among as

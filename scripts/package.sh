@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+# The flags of the default build (its compiled files are reused through ccache);
+# the packaged program is stripped.
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DTAVRELO_BUILD_TESTS=OFF -DTAVRELO_BUILD_BENCH=OFF >/dev/null
 cmake --build build-package --target tavrelo -j 2
 (cd build-package && cpack -G DEB >/dev/null)

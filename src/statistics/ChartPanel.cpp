@@ -31,6 +31,9 @@ ChartPanel::ChartPanel(const QString &name, QWidget *parent)
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tableView->verticalHeader()->hide();
+    // Every number whole, the last column taking the room left.
+    m_tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tableView->horizontalHeader()->setStretchLastSection(true);
     m_tableView->setMinimumWidth(360);
     ExportMenu::attach(m_tableView);
 
@@ -51,7 +54,6 @@ void ChartPanel::setFigures(QChart *chart, TableExport::Table numbers)
     m_chartView->setChart(chart);
     delete old;
     m_numbers->setTable(std::move(numbers));
-    m_tableView->resizeColumnsToContents();
 }
 
 const TableExport::Table &ChartPanel::numbers() const

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
 #include <QLabel>
+#include <QLocale>
 #include <QPieSeries>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -39,6 +40,9 @@ QChart *newChart(const QString &title)
     chart->setTheme(QChart::ChartThemeDark);
     chart->setTitle(title);
     chart->setAnimationOptions(QChart::NoAnimation);
+    // Axis numbers in Turkish: "1.000.000".
+    chart->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    chart->setLocalizeNumbers(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
     return chart;
 }
@@ -248,7 +252,8 @@ void TIstatistik::drawProjectShares()
             series->append(project.name, trips)->setLabel(
                 QStringLiteral("%1 (%2)").arg(project.name, TurkishFormat::withFormat(percent, QStringLiteral("##0.0 %"))));
     }
-    series->setLabelsVisible(series->count() <= 12);
+    // The legend names every slice in full; labels around the pie would be cut.
+    series->setLabelsVisible(false);
     chart->addSeries(series);
     chart->legend()->setAlignment(Qt::AlignRight);
     panel(QStringLiteral("ProjePay"))->setFigures(chart, numbers);

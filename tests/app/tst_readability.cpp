@@ -3,6 +3,8 @@
 #include "DataGrid.h"
 #include "GridModel.h"
 #include "THakkinda.h"
+#include "TIstatistik.h"
+#include "TYedekleme.h"
 #include "TSunucu.h"
 #include "TimesheetFixture.h"
 #include "ConnectionSettingsStore.h"
@@ -32,6 +34,7 @@ private slots:
     void aboutBoxReadable();
     void timesheetReadable();
     void emptyAndBusyTextsReadableOnTheGrid();
+    void statisticsAndBackupsReadable();
 
 private:
     struct Measured
@@ -223,6 +226,16 @@ void TestReadability::emptyAndBusyTextsReadableOnTheGrid()
     qInfo("busy text: %s on %s (%.2f:1)", qPrintable(busyText.text.name()), qPrintable(busyText.background.name()),
           busyText.ratio);
     QVERIFY(busyText.ratio >= Contrast::Readable);
+}
+
+void TestReadability::statisticsAndBackupsReadable()
+{
+    TIstatistik statistics;
+    statistics.show();
+    verifyReadable("İstatistikler", measureControls(&statistics));
+    TYedekleme backups;
+    backups.show();
+    verifyReadable("Yedekleme", measureControls(&backups));
 }
 
 QTEST_MAIN(TestReadability)

@@ -5,7 +5,9 @@
 #include "ScriptedDialogs.h"
 #include "TDovizKurlari.h"
 #include "UserSettings.h"
+#include "XlsxSheet.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
@@ -86,6 +88,7 @@ private slots:
     void opensEmptyWithItsColumns();
     void addressComesFromTheSettings();
     void goodBulletinIsListed();
+    void listedRatesExportAsNumbers();
     void responseIsDecodedWithItsDeclaredCharset();
     void bulletinInATurkishEncoding_data();
     void bulletinInATurkishEncoding();
@@ -223,6 +226,34 @@ void TestDovizKurlari::goodBulletinIsListed()
 
     const auto *grid = m_screen->findChild<QTableView *>(QStringLiteral("DBGrid1"));
     QCOMPARE(grid->currentIndex().row(), 0);
+}
+
+void TestDovizKurlari::listedRatesExportAsNumbers()
+{
+    press();
+    QTemporaryDir folder;
+    auto *grid = m_screen->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    m_dialogs->chooseFile(folder.filePath("kurlar.csv"));
+    grid->findChild<QAction *>(QStringLiteral("actCsvKaydet"))->trigger();
+    m_dialogs->chooseFile(folder.filePath("kurlar.xlsx"));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(m_dialogs->shown().size(), 0);
+
+    QFile csv(folder.filePath("kurlar.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
+    QCOMPARE(lines[0], QStringLiteral("Döviz Kodu;Birim;Döviz Cinsi;Döviz Alış;Döviz Satış;Efektif Alış;Efektif Satış;"
+                                      "Çapraz Kur;Çapraz Kur"));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("USD;1;ABD DOLARI;7,3405;")), qPrintable(lines[1]));
+    QCOMPARE(lines.size(), TodayCodes.size() + 2); // the last line ends too
+
+    const XlsxSheet sheet = XlsxSheet::read(folder.filePath("kurlar.xlsx"));
+    QCOMPARE(sheet.cell("D2").value, QStringLiteral("7.3405"));
+    QVERIFY(sheet.cell("D2").type.isEmpty() || sheet.cell("D2").type == "n");
+    QCOMPARE(sheet.cell("C4").value, QStringLiteral("JAPON YENİ"));
 }
 
 void TestDovizKurlari::responseIsDecodedWithItsDeclaredCharset()
