@@ -43,20 +43,22 @@ QVector<YearFigures::Share> ranked(QHash<QString, YearFigures::Share> shares,
 
 QStringList YearFigures::statement(const Query &query)
 {
-    const QString trips = tripsOfRow();
-    QStringList sql{QStringLiteral("SELECT DONEM_AY, PROJE_ADI, ARAC_PLAKA, SUM(%1) AS SEFER").arg(trips)};
-    // A price the user may not see is never read, not even summed.
+    // The day cells are summed once per row; a price the user may not see is never
+    // read. Rows of one price are summed together and their amount is taken from
+    // the trips, as a timesheet row's total is.
+    QStringList grouped{QStringLiteral("DONEM_AY"), QStringLiteral("PROJE_ADI"), QStringLiteral("ARAC_PLAKA")};
     if (query.firmPrices)
-        sql << QStringLiteral(", SUM((%1) * COALESCE(FIRMA_TUTAR, 0)) AS FIRMA_TUTARI").arg(trips);
+        grouped << QStringLiteral("FIRMA_TUTAR");
     if (query.ownerPrices)
-        sql << QStringLiteral(", SUM((%1) * COALESCE(ARABACI_TUTAR, 0)) AS ARABACI_TUTARI").arg(trips);
-    sql << QStringLiteral("FROM tPuantaj")
-        << QStringLiteral("WHERE DONEM_YIL = :YIL")
-        << QStringLiteral("AND FIRMA_KIMLIK IN (SELECT CAST(FirmaNo AS VARCHAR(50)) FROM KullaniciFirmalar"
-                          " WHERE KullaniciNo = :KULLANICI)");
+        grouped << QStringLiteral("ARABACI_TUTAR");
+    QStringList sql{QStringLiteral("SELECT %1, SUM(%2) AS SEFER").arg(grouped.join(QStringLiteral(", ")), tripsOfRow()),
+                    QStringLiteral("FROM tPuantaj"),
+                    QStringLiteral("WHERE DONEM_YIL = :YIL"),
+                    QStringLiteral("AND FIRMA_KIMLIK IN (SELECT CAST(FirmaNo AS VARCHAR(50)) FROM KullaniciFirmalar"
+                                   " WHERE KullaniciNo = :KULLANICI)")};
     if (!query.firmKey.isEmpty())
         sql << QStringLiteral("AND FIRMA_KIMLIK = :FIRMA");
-    sql << QStringLiteral("GROUP BY DONEM_AY, PROJE_ADI, ARAC_PLAKA");
+    sql << QStringLiteral("GROUP BY ") + grouped.join(QStringLiteral(", "));
     return sql;
 }
 
@@ -77,15 +79,18 @@ YearFigures YearFigures::read(Dataset &rows, const Query &query)
     const int projectField = rows.fieldIndex(QStringLiteral("PROJE_ADI"));
     const int plateField = rows.fieldIndex(QStringLiteral("ARAC_PLAKA"));
     const int tripsField = rows.fieldIndex(QStringLiteral("SEFER"));
-    const int firmField = rows.fieldIndex(QStringLiteral("FIRMA_TUTARI"));
-    const int ownerField = rows.fieldIndex(QStringLiteral("ARABACI_TUTARI"));
+    const int firmPriceField = rows.fieldIndex(QStringLiteral("FIRMA_TUTAR"));
+    const int ownerPriceField = rows.fieldIndex(QStringLiteral("ARABACI_TUTAR"));
+    auto amount = [](Currency trips, const QVector<QVariant> &cells, int priceField) {
+        return priceField < 0 ? Currency() : trips * Currency::fromDouble(cells[priceField].toDouble());
+    };
     QHash<QString, Share> projects;
     QHash<QString, Share> vehicles;
     for (int row = 0; row < rows.rowCount(); ++row) {
         const QVector<QVariant> &cells = *rows.valuesAt(row);
         const Currency trips = Currency::fromDouble(cells[tripsField].toDouble());
-        const Currency firm = firmField < 0 ? Currency() : Currency::fromDouble(cells[firmField].toDouble());
-        const Currency owner = ownerField < 0 ? Currency() : Currency::fromDouble(cells[ownerField].toDouble());
+        const Currency firm = amount(trips, cells, firmPriceField);
+        const Currency owner = amount(trips, cells, ownerPriceField);
         // A row of a month that is not one of the twelve names counts for the year only.
         const int month = monthOf.value(cells[monthField].toString().trimmed());
         if (month > 0) {
