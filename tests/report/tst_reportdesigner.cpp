@@ -26,6 +26,7 @@ class TestReportDesigner : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -38,6 +39,7 @@ private slots:
     void shippedTemplatesSavedUnchangedLayOutTheSamePages_data();
     void shippedTemplatesSavedUnchangedLayOutTheSamePages();
     void savedFirmLayoutIsUsedUntilTheDefaultComesBack();
+    void programTemplatesAreSavedToTheUsersFolderAndFoundFirst();
 
 private:
     Dataset &openAll(const QString &table, Dataset *dataset);
@@ -54,6 +56,12 @@ private:
     ScriptedDialogs *m_dialogs = nullptr;
     QTemporaryDir m_dir;
 };
+
+void TestReportDesigner::initTestCase()
+{
+    // The user's data folder of this run only: saved templates never reach a real one.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+}
 
 void TestReportDesigner::init()
 {
@@ -415,6 +423,35 @@ void TestReportDesigner::savedFirmLayoutIsUsedUntilTheDefaultComesBack()
     QCOMPARE(report.reportTemplate(), Report::builtInFirmLayout());
     later.loadFirmLayout();
     QVERIFY(!later.findObject(name));
+}
+
+void TestReportDesigner::programTemplatesAreSavedToTheUsersFolderAndFoundFirst()
+{
+    const QString shipped = findTemplate(QStringLiteral("NakitGirisCikis.xml"));
+    QVERIFY(QFileInfo::exists(shipped));
+    QVERIFY(!shipped.startsWith(userTemplateFolder()));
+    const QByteArray shippedText = [&] {
+        QFile file(shipped);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    Report &report = frxRAPOR();
+    report.loadFromFile(shipped);
+    bindEveryReportDataset(report);
+    setStatementVariables(report);
+    {
+        ReportDesigner designer(report);
+        const QString saved = QDir(userTemplateFolder()).filePath(QStringLiteral("NakitGirisCikis.xml"));
+        QCOMPARE(designer.filePath(), saved);
+        QVERIFY(designer.SpeedKaydetClick());
+        QVERIFY(QFileInfo::exists(saved));
+        QCOMPARE(findTemplate(QStringLiteral("NakitGirisCikis.xml")), saved);
+    }
+    // The program's own copy stays as shipped; without the user's copy it is found again.
+    QFile file(shipped);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), shippedText);
+    QVERIFY(QFile::remove(QDir(userTemplateFolder()).filePath(QStringLiteral("NakitGirisCikis.xml"))));
+    QCOMPARE(findTemplate(QStringLiteral("NakitGirisCikis.xml")), shipped);
 }
 
 QTEST_MAIN(TestReportDesigner)
