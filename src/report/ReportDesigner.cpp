@@ -62,6 +62,8 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
     resize(1280, 800);
     // Saving puts the user's copy in the user's template folder, searched first.
     m_path = m_firmLayout ? Report::firmLayoutFile() : savedTemplatePath(report.fileName());
+    if (!report.fileName().isEmpty())
+        m_loadedFolder = QFileInfo(report.fileName()).absolutePath();
     m_document = new DesignerDocument(report.reportTemplate(), this);
 
     auto *layout = new QVBoxLayout(this);
@@ -314,7 +316,9 @@ bool ReportDesigner::saveTo(const QString &path)
         return false;
     }
     return runAction([&] {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString folder = QFileInfo(path).absolutePath();
+        QDir().mkpath(folder);
+        copyImageFiles(folder);
         TemplateXml::writeFile(m_document->reportTemplate(), path);
         m_path = path;
         if (m_firmLayout)
@@ -324,6 +328,27 @@ bool ReportDesigner::saveTo(const QString &path)
         m_document->markSaved();
         updateState();
     });
+}
+
+void ReportDesigner::copyImageFiles(const QString &folder) const
+{
+    // An image file stays beside its template: saved elsewhere, the template takes its
+    // pictures along. A path leading out of the template's folder is not followed.
+    if (m_loadedFolder.isEmpty() || QDir(m_loadedFolder) == QDir(folder))
+        return;
+    for (const ReportBand &band : m_document->reportTemplate().bands)
+        for (const ReportObject &object : band.objects) {
+            if (object.imageFile.isEmpty())
+                continue;
+            const QString source = QDir::cleanPath(QDir(m_loadedFolder).filePath(object.imageFile));
+            const QString target = QDir::cleanPath(QDir(folder).filePath(object.imageFile));
+            if (!source.startsWith(m_loadedFolder + QLatin1Char('/')) || !target.startsWith(folder + QLatin1Char('/'))
+                || !QFileInfo(source).isFile() || QFileInfo::exists(target))
+                continue;
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (!QFile::copy(source, target))
+                throw ReportError(QStringLiteral("Resim kopyalanamadı: %1").arg(QDir::toNativeSeparators(source)));
+        }
 }
 
 bool ReportDesigner::SpeedKaydetClick()

@@ -46,10 +46,13 @@ private:
     void fillDataTree();
     void updateState();
     bool saveTo(const QString &path);
+    // Copies the template's image files beside a copy saved into `folder`.
+    void copyImageFiles(const QString &folder) const;
     bool mayClose();
 
     Report &m_report;
     QString m_path;
+    QString m_loadedFolder; // where the template was read from; its image files are there
     bool m_firmLayout;
     DesignerDocument *m_document;
     DesignerCanvas *m_canvas;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -40,6 +41,7 @@ private slots:
     void shippedTemplatesSavedUnchangedLayOutTheSamePages();
     void savedFirmLayoutIsUsedUntilTheDefaultComesBack();
     void programTemplatesAreSavedToTheUsersFolderAndFoundFirst();
+    void imageFilesGoAlongWithACopySavedElsewhere();
 
 private:
     Dataset &openAll(const QString &table, Dataset *dataset);
@@ -452,6 +454,44 @@ void TestReportDesigner::programTemplatesAreSavedToTheUsersFolderAndFoundFirst()
     QCOMPARE(file.readAll(), shippedText);
     QVERIFY(QFile::remove(QDir(userTemplateFolder()).filePath(QStringLiteral("NakitGirisCikis.xml"))));
     QCOMPARE(findTemplate(QStringLiteral("NakitGirisCikis.xml")), shipped);
+}
+
+void TestReportDesigner::imageFilesGoAlongWithACopySavedElsewhere()
+{
+    // A template in its own folder with a picture beside it and one that points out of it.
+    QDir(m_dir.path()).mkpath(QStringLiteral("kaynak/resim"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(m_dir.filePath(QStringLiteral("kaynak/resim/logo.png"))));
+    QVERIFY(picture.save(m_dir.filePath(QStringLiteral("disari.png"))));
+    ReportTemplate t;
+    t.name = QStringLiteral("Resimli");
+    ReportBand title;
+    title.kind = BandKind::ReportTitle;
+    title.height = 20;
+    for (const char *file : {"resim/logo.png", "../disari.png"}) {
+        ReportObject image;
+        image.kind = ObjectKind::Image;
+        image.geometry = QRectF(0, 0, 10, 10);
+        image.imageFile = QString::fromLatin1(file);
+        title.objects << image;
+    }
+    t.bands << title;
+    const QString source = m_dir.filePath(QStringLiteral("kaynak/Resimli.xml"));
+    TemplateXml::writeFile(t, source);
+
+    Report &report = frxRAPOR();
+    report.loadFromFile(source);
+    ReportDesigner designer(report);
+    const QString copy = m_dir.filePath(QStringLiteral("hedef/Resimli.xml"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("hedef"));
+    answerFileDialog(copy);
+    QVERIFY(designer.SpeedFarkliKaydetClick());
+    QVERIFY(QFileInfo::exists(copy));
+    QVERIFY(!QImage(m_dir.filePath(QStringLiteral("hedef/resim/logo.png"))).isNull());
+    // The path leading out of the template's folder is not followed: nothing else was copied.
+    QCOMPARE(QDir(m_dir.filePath(QStringLiteral("hedef"))).entryList(QDir::Files), QStringList{QStringLiteral("Resimli.xml")});
+    QCOMPARE(QDir(m_dir.filePath(QStringLiteral("hedef/resim"))).entryList(QDir::Files), QStringList{QStringLiteral("logo.png")});
 }
 
 QTEST_MAIN(TestReportDesigner)
