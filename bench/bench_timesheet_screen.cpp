@@ -53,6 +53,7 @@ public:
     bool question(const QString &, const QString &, Icon, Modality) override { return true; }
     void error(const QString &text) override { throw AppError(QStringLiteral("unexpected error: ") + text); }
     int exec(QDialog *) override { return 0; }
+    QString fileName(FileUse, const QString &, const QString &, const QString &) override { return {}; }
 };
 
 // Firm 1 "Anka Tekstil" with 20 projects of routes, firm 2 beside it, 200 vehicles, and
