@@ -31,4 +31,14 @@ QString yearText(const QDate &date)
     return QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
 }
 
+int daysIn(const QString &month, const QString &year)
+{
+    const int monthNumber = int(monthNames().indexOf(month)) + 1;
+    bool isNumber = false;
+    const int yearNumber = year.toInt(&isNumber);
+    if (monthNumber < 1 || !isNumber || year.size() != 4)
+        return 0;
+    return QDate(yearNumber, monthNumber, 1).daysInMonth();
+}
+
 } // namespace Period

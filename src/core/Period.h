@@ -12,5 +12,8 @@ QString monthName(int month);       // 1..12; empty outside
 // always be booked to this year and the next.
 QStringList years(const QDate &today);
 QString yearText(const QDate &date);
+// Days of the period stored as a month name and a year text ("Şubat", "2028": 29);
+// 0 when either is not a period the program writes.
+int daysIn(const QString &monthName, const QString &yearText);
 
 } // namespace Period

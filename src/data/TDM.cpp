@@ -126,7 +126,7 @@ TDM::TDM(QObject *parent) : QObject(parent)
     KayitKopyalaDB = makeDataset(QStringLiteral("KayitKopyalaDB"), {QStringLiteral("select * from tPuantaj")});
     NakitGirisCikisDB = makeDataset(QStringLiteral("NakitGirisCikisDB"),
                                     {QStringLiteral("SELECT * FROM NAKIT_HAREKET "),
-                                     QStringLiteral("WHERE FIS_TARIHI>= :TAR1 AND FIS_TARIHI <= :TAR2 ")});
+                                     QStringLiteral("WHERE FIS_TARIHI>= :TAR1 AND FIS_TARIHI < :TAR2 ")});
     NakitHareketRaporDB = makeDataset(QStringLiteral("NakitHareketRaporDB"),
                                       {QStringLiteral("SELECT NAKIT_HAREKET.*, ARACLAR.* FROM NAKIT_HAREKET "),
                                        QStringLiteral("LEFT OUTER JOIN ARACLAR ON NAKIT_HAREKET.PLAKA = ARACLAR.PLAKA "),
@@ -160,6 +160,15 @@ Dataset *TDM::makeDataset(const QString &name, const QStringList &sql)
     auto *dataset = new Dataset(name, &DB, this);
     dataset->setSql(sql);
     return dataset;
+}
+
+Dataset *TDM::newTimesheetRows(const QString &name, QObject *owner)
+{
+    auto *rows = new Dataset(name, &DB, owner);
+    rows->setSql({QStringLiteral("select * from tPuantaj")});
+    rows->setFieldDefs(PuantajDB->fieldDefs());
+    rows->onCalcFields = [this](Dataset &d) { PuantajDBCalcFields(d); };
+    return rows;
 }
 
 void TDM::clearCurrentUser()

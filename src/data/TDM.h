@@ -44,6 +44,10 @@ public:
     // "Evet" while an approval or payment run marks timesheet rows.
     QString POnayYapiliyor;
 
+    // A dataset of timesheet rows of its own, owned by `owner`, with PuantajDB's fields
+    // and totals; for screens that read rows without touching the shared one.
+    Dataset *newTimesheetRows(const QString &name, QObject *owner);
+
     // Handlers of PuantajDB.
     void PuantajDBCalcFields(Dataset &dataset);
     void PuantajDBBeforeEdit(Dataset &dataset);

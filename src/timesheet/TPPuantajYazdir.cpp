@@ -2,12 +2,14 @@
 
 #include "ActionRunner.h"
 #include "Dataset.h"
+#include "DaysOutsidePeriod.h"
 #include "Dialogs.h"
 #include "LookUp.h"
 #include "PermissionGate.h"
 #include "Permissions.h"
 #include "Report.h"
 #include "TDM.h"
+#include "UserSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QUrl>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,6 +51,15 @@ const QList<Withholding> Withholdings = {
 
 const QString OwnerTemplate = QStringLiteral("PuantajRaporArabaci.xml");
 
+// The VAT and withholding items a login name chose last, on this workstation.
+QString choicesKey(const QString &choice)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(TPPuantajYazdir::ChoicesGroup, QString::fromLatin1(QUrl::toPercentEncoding(DM->KKullanci)), choice);
+}
+const QString VatChoice = QStringLiteral("KDV");
+const QString WithholdingChoice = QStringLiteral("Tevkifat");
+
 QString flag(const char *name)
 {
     return DM->flag(QString::fromLatin1(name));
@@ -65,6 +78,16 @@ TPPuantajYazdir::TPPuantajYazdir(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("PPuantajYazdir"));
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize); // fixed border, sized to the visible panels
+
+    m_rows = DM->newTimesheetRows(QStringLiteral("YazdirPuantajDB"), this);
+    m_vouchers = new Dataset(QStringLiteral("YazdirNakitHareketDB"), &DM->DB, this);
+    m_vehicle = new Dataset(QStringLiteral("YazdirAracDB"), &DM->DB, this);
+
+    // What a printout will cover, before it is made.
+    LabelSecim = new QLabel(this);
+    LabelSecim->setObjectName(QStringLiteral("LabelSecim"));
+    LabelSecim->setWordWrap(true);
+    layout->addWidget(LabelSecim);
 
     PanelFIRMA = new QFrame(this);
     PanelFIRMA->setObjectName(QStringLiteral("PanelFIRMA"));
@@ -140,8 +163,10 @@ void TPPuantajYazdir::showEvent(QShowEvent *event)
 
 void TPPuantajYazdir::FormShow()
 {
+    LabelSecim->setText(selectionText());
     ComKDV->setCurrentIndex(ComKDV->findText(QStringLiteral("9")));
     ComboTevkifat->setCurrentIndex(ComboTevkifat->findText(QStringLiteral("1/1")));
+    restoreChoices();
     PanelFIRMA->setVisible(Permissions::allows(flag("KPuantajFirmaYazdir")));
     PanelARABACI->setVisible(Permissions::allows(flag("KPuantajArabaciYazdir")));
     ChkPLAKAYA_BAGLI_TUM_ARACLAR->setChecked(false);
@@ -149,7 +174,7 @@ void TPPuantajYazdir::FormShow()
     ComPlaka->addItems(listedPlates());
     ComPlaka->setCurrentIndex(ComPlaka->findText(FPlaka));
     ComPlaka->setEditText(FPlaka);
-    rememberTimesheetRows();
+    rememberTimesheetSelection();
     adjustSize();
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
@@ -172,9 +197,50 @@ QStringList TPPuantajYazdir::listedPlates() const
     return plates;
 }
 
+QString TPPuantajYazdir::selectionText() const
+{
+    const QString none = QStringLiteral("(seçilmedi)");
+    return QStringLiteral("Firma: %1\nProje: %2\nDönem: %3")
+        .arg(FFirma.isEmpty() ? none : FFirma, FProje.isEmpty() ? QStringLiteral("Tüm Projeler") : FProje,
+             period(FAy, FYil).isEmpty() ? none : period(FAy, FYil));
+}
+
+// The last VAT and withholding choices of the logged-in account; the Part's defaults
+// stay for a first print.
+void TPPuantajYazdir::restoreChoices()
+{
+    const QSettings settings(UserSettings::Organisation, UserSettings::Application);
+    for (auto [box, choice] : {std::pair{ComKDV, VatChoice}, std::pair{ComboTevkifat, WithholdingChoice}}) {
+        const int stored = box->findText(settings.value(choicesKey(choice)).toString());
+        if (stored >= 0)
+            box->setCurrentIndex(stored);
+    }
+}
+
+void TPPuantajYazdir::storeChoices() const
+{
+    QSettings settings(UserSettings::Organisation, UserSettings::Application);
+    settings.setValue(choicesKey(VatChoice), ComKDV->currentText());
+    settings.setValue(choicesKey(WithholdingChoice), ComboTevkifat->currentText());
+}
+
+// A month holding values on days it does not have is printed only when the user says so.
+bool TPPuantajYazdir::confirmDaysOutsidePeriod(const Dataset &rows) const
+{
+    const QStringList lines = DaysOutsidePeriod::describeRows(rows);
+    if (lines.isEmpty())
+        return true;
+    return Dialogs::instance().question(
+        QStringLiteral("Yazdır | Uyarı"),
+        QStringLiteral("Yazdırılacak satırlarda ayda olmayan günlere girilmiş değerler var; bu değerler "
+                       "toplamlara katılıyor:\n%1\nYine de yazdırılsın mı?")
+            .arg(lines.join(QLatin1Char('\n'))),
+        Dialogs::Icon::Warning);
+}
+
 // PuantajDB's statement and the values of the parameters it names, as the
 // timesheet screen left them.
-void TPPuantajYazdir::rememberTimesheetRows()
+void TPPuantajYazdir::rememberTimesheetSelection()
 {
     const Dataset &puantaj = *DM->PuantajDB;
     m_timesheetSql = puantaj.sql();
@@ -184,15 +250,6 @@ void TPPuantajYazdir::rememberTimesheetRows()
         m_timesheetParams.insert(match.captured(1), puantaj.param(match.captured(1)));
 }
 
-// A firm printout after an owner printout prints the timesheet screen's rows again.
-void TPPuantajYazdir::restoreTimesheetRows()
-{
-    if (!m_timesheetRowsReplaced)
-        return;
-    requery(*DM->PuantajDB, m_timesheetSql, m_timesheetParams);
-    m_timesheetRowsReplaced = false;
-}
-
 void TPPuantajYazdir::SpeedFirmaClick()
 {
     if (FFirma.isEmpty()) {
@@ -200,12 +257,15 @@ void TPPuantajYazdir::SpeedFirmaClick()
         return;
     }
     requirePermission(flag("KPuantajFirmaYazdir"));
-    restoreTimesheetRows();
+    // The rows the timesheet screen lists, read again into the printout's own dataset.
+    requery(*m_rows, m_timesheetSql, m_timesheetParams);
+    if (!confirmDaysOutsidePeriod(*m_rows))
+        return;
 
     Report &report = frxRAPOR();
     report.loadFirmLayout();
     report.clearDatasets();
-    report.setDataset(QStringLiteral("frxPuantajDB"), DM->PuantajDB);
+    report.setDataset(QStringLiteral("frxPuantajDB"), m_rows);
     report.setLiteralText(QStringLiteral("Memo_FirmaUnvani"),
                           FFirma + (FProje.isEmpty() ? QStringLiteral(" / Tüm Projeler") : QStringLiteral(" / ") + FProje));
     report.setTitle(QStringLiteral("Puantaj Raporu - %1 - %2").arg(FFirma, period(FAy, FYil)));
@@ -232,10 +292,10 @@ void TPPuantajYazdir::SpeedArabaciClick()
     const QString voucherOrder = QStringLiteral(" ORDER BY NAKIT_HAREKET.FIS_TARIHI, NAKIT_HAREKET.KIMLIK");
     Dataset &vouchers =
         everyVehicleOfTheOwner
-            ? requery(*DM->NakitHareketRaporDB,
+            ? requery(*m_vouchers,
                       {voucherSelect + QStringLiteral(" AND NAKIT_HAREKET.ARAC_SAHIBI=:ARAC_SAHIBI ") + voucherOrder},
                       {{QStringLiteral("AY"), FAy}, {QStringLiteral("YIL"), FYil}, {QStringLiteral("ARAC_SAHIBI"), owner}})
-            : requery(*DM->NakitHareketRaporDB,
+            : requery(*m_vouchers,
                       {voucherSelect + QStringLiteral(" AND NAKIT_HAREKET.PLAKA=:PLAKA ") + voucherOrder},
                       {{QStringLiteral("AY"), FAy}, {QStringLiteral("YIL"), FYil}, {QStringLiteral("PLAKA"), plate}});
 
@@ -254,16 +314,20 @@ void TPPuantajYazdir::SpeedArabaciClick()
     else
         condition(QStringLiteral("ARAC_PLAKA"), plate);
     sql << QStringLiteral(" ORDER BY PUANTAJ_KIMLIK");
-    m_timesheetRowsReplaced = true;
-    Dataset &puantaj = requery(*DM->PuantajDB, sql, values);
+    Dataset &puantaj = requery(*m_rows, sql, values);
+    if (!confirmDaysOutsidePeriod(puantaj))
+        return;
+    storeChoices();
 
-    Dataset &vehicle = *DM->AraclarRaporDB;
-    vehicle.close();
-    vehicle.setParam(QStringLiteral("PLAKA"), plate);
-    vehicle.open();
+    Dataset &vehicle = requery(*m_vehicle, {QStringLiteral("select * from ARACLAR where PLAKA=:PLAKA")},
+                               {{QStringLiteral("PLAKA"), plate}});
 
     Report &report = frxRAPOR();
     report.loadFromFile(findTemplate(OwnerTemplate));
+    // The period is the chosen month, also when the owner has vouchers but no trips.
+    report.setLiteralText(QStringLiteral("Memo_Donem"), QStringLiteral("Dönem: %1 / %2").arg(FAy, FYil));
+    if (everyVehicleOfTheOwner)
+        nameTheOwnersVehicles(owner, puantaj, vouchers);
     const auto &vat = VatRates.at(qMax(0, ComKDV->currentIndex()));
     const Withholding &ratio = Withholdings.at(qMax(0, ComboTevkifat->currentIndex()));
     report.setVariable(QStringLiteral("KDVOrani"), vat.second);
@@ -276,4 +340,42 @@ void TPPuantajYazdir::SpeedArabaciClick()
     report.setTitle(QStringLiteral("Arabacı Raporu - %1 - %2")
                         .arg(everyVehicleOfTheOwner && !owner.isEmpty() ? owner : plate, period(FAy, FYil)));
     report.showPreview();
+}
+
+// A statement for all of an owner's vehicles names the owner and the plates it covers
+// where a single vehicle's statement shows its plate, model and type.
+void TPPuantajYazdir::nameTheOwnersVehicles(const QString &owner, const Dataset &rows, const Dataset &vouchers)
+{
+    QStringList plates;
+    auto collect = [&plates](const Dataset &set, const QString &field) {
+        const int column = set.fieldIndex(field);
+        for (int row = 0; column >= 0 && row < set.rowCount(); ++row)
+            if (const QString plate = set.textAt(row, column); !plate.isEmpty() && !plates.contains(plate))
+                plates << plate;
+    };
+    collect(lookUp({QStringLiteral(" SELECT PLAKA FROM ARACLAR WHERE ARAC_SAHIBI=:ARAC_SAHIBI")},
+                   {{QStringLiteral("ARAC_SAHIBI"), owner}}),
+            QStringLiteral("PLAKA"));
+    collect(rows, QStringLiteral("ARAC_PLAKA"));
+    collect(vouchers, QStringLiteral("PLAKA"));
+    plates.sort();
+
+    Report &report = frxRAPOR();
+    report.setLiteralText(QStringLiteral("Memo_PlakaBaslik"), QStringLiteral("Araç Sahibi :"));
+    report.setLiteralText(QStringLiteral("Memo_Plaka"), owner);
+    report.setLiteralText(QStringLiteral("Memo_AracSahibiBaslik"), QStringLiteral("Araç Sayısı :"));
+    report.setLiteralText(QStringLiteral("Memo_AracSahibi"), QString::number(plates.size()));
+    report.setLiteralText(QStringLiteral("Memo_MarkaModelBaslik"), QStringLiteral("Plakalar :"));
+    report.setLiteralText(QStringLiteral("Memo_AracTuruBaslik"), QString());
+    report.setLiteralText(QStringLiteral("Memo_AracTuru"), QString());
+    // The plate list takes the two lines of model and type, wrapped, smaller when long.
+    if (report.setLiteralText(QStringLiteral("Memo_MarkaModel"), plates.join(QStringLiteral(", ")))) {
+        ReportObject *list = report.findObject(QStringLiteral("Memo_MarkaModel"));
+        if (const ReportObject *below = report.findObject(QStringLiteral("Memo_AracTuru")))
+            list->geometry.setBottom(below->geometry.bottom());
+        list->wordWrap = true;
+        list->alignment = Qt::AlignLeft | Qt::AlignTop;
+        if (plates.size() > 6)
+            list->fontSize = 8;
+    }
 }

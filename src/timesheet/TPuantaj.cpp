@@ -3,6 +3,7 @@
 #include "ActionRunner.h"
 #include "DataGrid.h"
 #include "Dataset.h"
+#include "DaysOutsidePeriod.h"
 #include "DeleteQuestion.h"
 #include "Dialogs.h"
 #include "Errors.h"
@@ -12,6 +13,7 @@
 #include "PermissionGate.h"
 #include "Permissions.h"
 #include "PlateCombo.h"
+#include "RowStyles.h"
 #include "SelectorCombo.h"
 #include "TDM.h"
 #include "TEkstraPuantaj.h"
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,6 +41,12 @@ QString FirmaTutar;
 QString AracSahibi;
 
 const QString NothingToApprove = QStringLiteral("Onaylanacak Kayıt Yoktur ");
+const QString NoFirmsAssigned = QStringLiteral(
+    "Size atanmış firma yok. Firmalar, Ayarlar > Kullanıcı Hesapları'nda kullanıcıya çift tıklanınca açılan "
+    "Kullanıcı Yetkileri ekranında atanır; bu ekrana giremiyorsanız yöneticinizden isteyin.");
+const QString NoFirmChosen = QStringLiteral(
+    "Önce bir firma seçiniz. Firma listesi boşsa size henüz firma atanmamıştır; yöneticinizden "
+    "firmayı Kullanıcı Yetkileri ekranında size atamasını isteyin.");
 const QStringList MoneyFields = {QStringLiteral("ARABACI_TUTAR"), QStringLiteral("FIRMA_TUTAR"),
                                  QStringLiteral("ARABACI_TOPLAMI"), QStringLiteral("FIRMA_TOPLAMI")};
 
@@ -134,6 +143,11 @@ TPuantaj::TPuantaj(QWidget *parent) : QDialog(parent)
             refreshSums();
     });
     connect(puantaj, &Dataset::rowRemoved, this, &TPuantaj::refreshSums);
+    // ... and each committed cell of the row being typed into.
+    connect(puantaj, &Dataset::rowChanged, this, [this] {
+        if (DM->PuantajDB->isEditing())
+            refreshSums();
+    });
     connect(puantaj, &Dataset::controlsEnabled, this, &TPuantaj::refreshSums);
 }
 
@@ -141,8 +155,39 @@ void TPuantaj::refreshSums()
 {
     const Dataset &puantaj = *DM->PuantajDB;
     // A run walking the rows sums them once it is done.
-    if (puantaj.isOpen() && !puantaj.controlsDisabled())
+    if (puantaj.isOpen() && !puantaj.controlsDisabled()) {
         Hesapla();
+        showDaysOutsidePeriod();
+    }
+}
+
+// Cells past the last day of a row's month take nothing; a value stored there earlier
+// still counts in the totals and is marked, with the row named under the grid, so it
+// can be cleared.
+CellMark TPuantaj::dayCellMark(int row, int field) const
+{
+    const Dataset &puantaj = *DM->PuantajDB;
+    const int day = DaysOutsidePeriod::dayOfField(puantaj, field);
+    if (day < 29 || day <= DaysOutsidePeriod::lastDay(puantaj, row))
+        return {};
+    if (puantaj.valueAt(row, field).isNull())
+        return {.background = RowStyles::noDay(), .foreground = RowStyles::noDay(),
+                .toolTip = QStringLiteral("Bu ayda %1. gün yok.").arg(day), .locked = true};
+    return {.background = RowStyles::warning(), .foreground = RowStyles::currentCellText(),
+            .toolTip = QStringLiteral("Bu ayda %1. gün yok; bu değer yine de toplamlara katılıyor. "
+                                      "Silmek için hücreyi seçip Delete tuşuna basın.")
+                           .arg(day),
+            .locked = true};
+}
+
+void TPuantaj::showDaysOutsidePeriod()
+{
+    const QStringList rows = DaysOutsidePeriod::describeRows(*DM->PuantajDB);
+    LabelDonemDisi->setVisible(!rows.isEmpty());
+    LabelDonemDisi->setText(rows.isEmpty() ? QString()
+                                           : QStringLiteral("Ayda olmayan günlere girilmiş değerler (toplamlara "
+                                                            "katılıyor; hücreyi seçip Delete ile silebilirsiniz): ")
+                                                 + rows.join(QStringLiteral("; ")));
 }
 
 void TPuantaj::buildControls()
@@ -170,6 +215,11 @@ void TPuantaj::buildControls()
     ComAy->addItems(Period::monthNames());
     selectors->addStretch();
     layout->addLayout(selectors);
+    LabelFirmaYok = new QLabel(NoFirmsAssigned, this);
+    LabelFirmaYok->setObjectName(QStringLiteral("LabelFirmaYok"));
+    LabelFirmaYok->setWordWrap(true);
+    LabelFirmaYok->hide();
+    layout->addWidget(LabelFirmaYok);
 
     auto *toolbar = new QHBoxLayout;
     toolbar->setSpacing(4);
@@ -200,9 +250,16 @@ void TPuantaj::buildControls()
     cxGridDBTableView1->setColumns(timesheetColumns());
     cxGridDBTableView1->setFirstColumnFrozen(true);
     cxGridDBTableView1->setLockedRows(QStringLiteral("ONAYLANDI_MI"), Permissions::Yes);
+    cxGridDBTableView1->setCellMarker([this](int row, int field) { return dayCellMark(row, field); });
     cxGridDBTableView1->setBeforeEdit([this] { cxGridDBTableView1Editing(); });
     gridLayout->addWidget(cxGridDBTableView1);
     layout->addWidget(cxGrid1, 1);
+
+    LabelDonemDisi = new QLabel(this);
+    LabelDonemDisi->setObjectName(QStringLiteral("LabelDonemDisi"));
+    LabelDonemDisi->setWordWrap(true);
+    LabelDonemDisi->hide();
+    layout->addWidget(LabelDonemDisi);
 
     auto *sums = new QHBoxLayout;
     auto addLabel = [&](const QString &name) {
@@ -309,6 +366,7 @@ void TPuantaj::FormShow()
     for (int row = 0; row < firms.rowCount(); ++row)
         ComFirmalar->addItem(firms.textAt(row, firmName));
     ComFirmalar->setCurrentIndex(ComFirmalar->count() > 0 ? 0 : -1);
+    LabelFirmaYok->setVisible(ComFirmalar->count() == 0);
 
     const QDate today = Today::date();
     ComYil->setCurrentIndex(ComYil->findText(Period::yearText(today)));
@@ -408,6 +466,7 @@ void TPuantaj::PuantajBul()
         if (puantaj.fieldDef(puantaj.fieldIndex(field)).displayFormat != TurkishFormat::MoneyFormat)
             puantaj.setDisplayFormat(field, TurkishFormat::MoneyFormat);
     reportUncalculatedRows(puantaj);
+    showDaysOutsidePeriod();
 }
 
 // Rows whose totals cannot be computed (a day cell out of range) are listed with empty
@@ -509,6 +568,15 @@ void TPuantaj::cxGridDBTableView1Editing()
 
 // --- toolbar --------------------------------------------------------------------------
 
+// The row operations need a firm; without one they say so rather than do nothing.
+void TPuantaj::requireFirm() const
+{
+    if (ComFirmalar->currentText().isEmpty()) {
+        Dialogs::instance().message(NoFirmChosen);
+        throw SilentAbort();
+    }
+}
+
 bool TPuantaj::allFiveSelected() const
 {
     return !ComFirmalar->currentText().isEmpty() && !ComProje->currentText().isEmpty()
@@ -519,9 +587,11 @@ bool TPuantaj::allFiveSelected() const
 void TPuantaj::SpeedGuzergahEkleClick()
 {
     requirePermission(flag("KPuantajEkle"));
-    if (ComFirmalar->currentText().isEmpty() || ComProje->currentText().isEmpty()
-        || ComYil->currentText().isEmpty() || ComAy->currentText().isEmpty()
+    requireFirm();
+    if (ComProje->currentText().isEmpty() || ComYil->currentText().isEmpty() || ComAy->currentText().isEmpty()
         || !ComGuzergahlar->currentText().isEmpty())
+        return;
+    if (!confirmRoutesAddedAgain())
         return;
     Dataset &copy = *DM->KayitKopyalaDB;
     copy.close();
@@ -546,9 +616,40 @@ void TPuantaj::SpeedGuzergahEkleClick()
     PuantajBul();
 }
 
+// A second run (or one after a lost connection, when nobody can tell whether the first
+// was stored) would add every route's row again: when some of the project's routes
+// already have a row this month, the user decides.
+bool TPuantaj::confirmRoutesAddedAgain()
+{
+    Dataset &routes = lookUp({QStringLiteral(" SELECT KIMLIK FROM GUZERGAHLAR "),
+                              QStringLiteral(" WHERE PROJE_KIMLIK=:PROJE_KIMLIK AND FIRMA_KIMLIK=:FIRMA_KIMLIK")},
+                             {{QStringLiteral("PROJE_KIMLIK"), ProjeKimlik}, {QStringLiteral("FIRMA_KIMLIK"), FirmaKimlik}});
+    QSet<QString> projectRoutes;
+    for (int row = 0; row < routes.rowCount(); ++row)
+        projectRoutes.insert(routes.textAt(row, 0));
+    Dataset &rows = lookUp({QStringLiteral(" SELECT GUZERGAH_KIMLIK FROM tPuantaj "),
+                            QStringLiteral(" WHERE FIRMA_KIMLIK=:FIRMA_KIMLIK AND PROJE_KIMLIK=:PROJE_KIMLIK"),
+                            QStringLiteral(" AND DONEM_AY=:DONEM_AY AND DONEM_YIL=:DONEM_YIL")},
+                           {{QStringLiteral("FIRMA_KIMLIK"), FirmaKimlik},
+                            {QStringLiteral("PROJE_KIMLIK"), ProjeKimlik},
+                            {QStringLiteral("DONEM_AY"), ComAy->currentText()},
+                            {QStringLiteral("DONEM_YIL"), ComYil->currentText()}});
+    QSet<QString> routesWithRows;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        if (const QString route = rows.textAt(row, 0).trimmed(); projectRoutes.contains(route))
+            routesWithRows.insert(route);
+    if (routesWithRows.isEmpty())
+        return true;
+    return Dialogs::instance().question(
+        QStringLiteral("Tüm Güzergahları Ekle"),
+        QStringLiteral("%1 güzergahın bu ay için satırı zaten var. Yine de eklensin mi?").arg(routesWithRows.size()),
+        Dialogs::Icon::Question);
+}
+
 void TPuantaj::SpeedKaydetClick()
 {
     requirePermission(flag("KPuantajEkle"));
+    requireFirm();
     if (!allFiveSelected())
         return;
     AracFiyatBul();
@@ -572,6 +673,7 @@ void TPuantaj::SpeedKaydetClick()
 void TPuantaj::SpeedEkstraClick()
 {
     requirePermission(flag("KPuantajEkle"));
+    requireFirm();
     if (!allFiveSelected())
         return;
     {
@@ -631,12 +733,9 @@ void TPuantaj::SpeedYazdirClick()
         yazdir.FPlaka = ComPlaka->currentText();
         yazdir.FYil = ComYil->currentText();
         yazdir.FAy = ComAy->currentText();
-        cxGrid1->hide();
+        // The print screen reads rows of its own; the grid and its sums stay as they are.
         Dialogs::instance().exec(&yazdir);
     }
-    // The print screen may have read rows of its own into PuantajDB.
-    cxGrid1->show();
-    PuantajBul();
 }
 
 // Approval and payment mark the listed rows in one transaction: every row is

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CellMark.h"
+
 #include <QDialog>
 #include <QVector>
 
@@ -69,6 +71,10 @@ private:
     void firmChanged();
     void projectChanged();
     bool allFiveSelected() const;
+    void requireFirm() const;
+    bool confirmRoutesAddedAgain();
+    CellMark dayCellMark(int row, int field) const;
+    void showDaysOutsidePeriod();
     bool postPendingEdit();
     void reportUncalculatedRows(const Dataset &puantaj);
     void refreshSums();
@@ -91,6 +97,8 @@ private:
     QLabel *LabelTEK;
     QLabel *LabelARABACI;
     QLabel *LabelFIRMA;
+    QLabel *LabelFirmaYok;   // why the firm list is empty
+    QLabel *LabelDonemDisi;  // rows holding values on days their month does not have
 
     QVector<SelectionStep> m_pendingSelection;
 };

@@ -594,6 +594,13 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
             return;
         }
         break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (event->modifiers() == Qt::NoModifier && clearsCurrentCell()) {
+            event->accept();
+            return;
+        }
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (tabKeyNavigation()) {
@@ -606,6 +613,19 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         break;
     }
     QTableView::keyPressEvent(event);
+}
+
+// Delete and Backspace empty a day cell as in a spreadsheet, through the same edit
+// guard as typing; the row is written when it is left, as a typed value is.
+bool DataGrid::clearsCurrentCell()
+{
+    const QModelIndex cell = currentIndex();
+    if (!m_model || state() == EditingState || !cell.isValid()
+        || cell.data(GridModel::InputRole).toInt() != int(CellInput::DayTrips) || !m_model->isClearable(cell))
+        return false;
+    if (beginRowEdit(cell.row()))
+        m_model->clearCell(cell);
+    return true;
 }
 
 // --- leaving the grid or the window ------------------------------------------------

@@ -117,6 +117,7 @@ private:
     int firstVisibleColumn() const;
     QModelIndex nextEditableCell(const QModelIndex &from, bool forward) const;
     void moveToNextCell(bool forward);
+    bool clearsCurrentCell();
     void focusChanged(QWidget *old, QWidget *now);
     void watchWindow();
     bool isOwnWidget(const QWidget *widget) const;

@@ -9,7 +9,8 @@
 // Secret cells (passwords) never show what they hold: a cell with a value shows a fixed
 // mask, its editor starts empty and masks what is typed; committing an empty text keeps
 // the value, any other text is stored as the column's `encode` makes it.
-// DayTrips cells take a number as DecimalComma ones do, at most 999,99 (a day's trips).
+// DayTrips cells take a number as DecimalComma ones do, at most 999,99 (a day's trips);
+// Delete and Backspace empty them.
 enum class CellInput { Text, DecimalComma, Secret, DayTrips };
 
 // One column of a DataGrid, bound to a dataset field by name.

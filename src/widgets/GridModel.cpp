@@ -46,6 +46,20 @@ void GridModel::setCellMarker(CellMarker marker)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+CellMark GridModel::markOf(const QModelIndex &index) const
+{
+    return m_marker && index.isValid() ? m_marker(index.row(), index.column()) : CellMark{};
+}
+
+bool GridModel::isClearable(const QModelIndex &index) const
+{
+    if (!columnEditable(index))
+        return false;
+    if (flags(index) & Qt::ItemIsEditable)
+        return true;
+    return markOf(index).locked && !QIdentityProxyModel::data(index, Qt::EditRole).toString().isEmpty();
+}
+
 const GridColumn *GridModel::columnAt(int modelColumn) const
 {
     const int definition = m_definitionOfColumn.value(modelColumn, -1);
@@ -127,21 +141,15 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         if (dataset()->hasCalculationErrors() && !dataset()->calculationError(index.row()).isEmpty())
             return RowStyles::warning();
-        if (m_marker) {
-            const CellMark mark = m_marker(index.row(), index.column());
-            if (mark.isSet())
-                return mark.background;
-        }
+        if (const CellMark mark = markOf(index); mark.isSet())
+            return mark.background;
         return isLocked(index.row()) ? RowStyles::locked() : RowStyles::forRow(index.row());
     case MaxLengthRole:
         return dataset()->fieldDef(index.column()).size;
     case Qt::ForegroundRole:
     case Qt::ToolTipRole:
-        if (m_marker) {
-            const CellMark mark = m_marker(index.row(), index.column());
-            if (mark.isSet())
-                return role == Qt::ForegroundRole ? QVariant(mark.foreground) : QVariant(mark.toolTip);
-        }
+        if (const CellMark mark = markOf(index); mark.isSet())
+            return role == Qt::ForegroundRole ? QVariant(mark.foreground) : QVariant(mark.toolTip);
         return {};
     case LockMarkRole:
         return isLocked(index.row()) && index.column() == firstShownColumn();
@@ -170,6 +178,16 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    return writeCell(index, value);
+}
+
+bool GridModel::clearCell(const QModelIndex &index)
+{
+    return isClearable(index) && writeCell(index, QString());
+}
+
+bool GridModel::writeCell(const QModelIndex &index, const QVariant &value)
+{
     // An editor closed without a change writes nothing, so the row's update stays as small as the edit.
     if (value.toString() == data(index, Qt::EditRole).toString())
         return true;
@@ -181,7 +199,8 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
             if (column->check)
                 column->check(value.toString());
             const bool secret = column->input == CellInput::Secret && column->encode;
-            written = QIdentityProxyModel::setData(index, secret ? column->encode(value.toString()) : value, role);
+            written = QIdentityProxyModel::setData(index, secret ? column->encode(value.toString()) : value,
+                                                   Qt::EditRole);
         } catch (const CalculationError &) {
             refusedByRow = true;
             throw;
@@ -191,11 +210,17 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     return written || refusedByRow;
 }
 
+bool GridModel::columnEditable(const QModelIndex &index) const
+{
+    const GridColumn *column = columnAt(index.column());
+    return m_editingEnabled && column && column->editable
+           && (QIdentityProxyModel::flags(index) & Qt::ItemIsEditable);
+}
+
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags result = QIdentityProxyModel::flags(index);
-    const GridColumn *column = columnAt(index.column());
-    if (!m_editingEnabled || !column || !column->editable)
+    if (!columnEditable(index) || markOf(index).locked)
         result &= ~Qt::ItemIsEditable;
     return result;
 }

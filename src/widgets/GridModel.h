@@ -39,8 +39,13 @@ public:
     // The model column of a field; -1 when it is not shown or the dataset is closed.
     int modelColumnOf(const QString &field) const;
 
-    // Cells the marker marks are drawn in its colours with its tooltip.
+    // Cells the marker marks are drawn in its colours with its tooltip; a locked mark
+    // takes the cell's editing away.
     void setCellMarker(CellMarker marker);
+    CellMark markOf(const QModelIndex &index) const;
+    // Whether Delete or Backspace may empty the cell: an editable cell, or a locked
+    // cell of an editable column that still holds a value.
+    bool isClearable(const QModelIndex &index) const;
 
     void setEditingEnabled(bool on) { m_editingEnabled = on; }
     bool editingEnabled() const { return m_editingEnabled; }
@@ -57,6 +62,8 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Empties a clearable cell (NULL, not 0) through the same write as a typed value.
+    bool clearCell(const QModelIndex &index);
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // Posting and cancelling a row is the grid's business, not the item views'.
@@ -66,6 +73,8 @@ public:
 private:
     void mapColumns();
     void findFirstShownColumn();
+    bool writeCell(const QModelIndex &index, const QVariant &value);
+    bool columnEditable(const QModelIndex &index) const;
 
     DatasetModel m_source;
     QVector<GridColumn> m_columns;

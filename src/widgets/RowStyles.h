@@ -21,6 +21,9 @@ inline QColor warning() { return QColor(240, 170, 90); }
 // A locked (approved) row: a cool blue-grey apart from both alternating styles.
 inline QColor locked() { return QColor(200, 212, 232); }
 
+// A cell that stands for no day (day 31 of November): shaded grey, takes nothing.
+inline QColor noDay() { return QColor(128, 128, 128); }
+
 // The current cell: amber under dark text in a dark frame, apart from the row
 // styles and from the cyan of the selected row.
 inline QColor currentCell() { return QColor(255, 213, 79); }

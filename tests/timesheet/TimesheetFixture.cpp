@@ -2,9 +2,12 @@
 
 #include "DataGrid.h"
 #include "TDM.h"
+#include "TPPuantajYazdir.h"
+#include "UserSettings.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QSettings>
 
 TimesheetFixture::TimesheetFixture() : ScreenFixture(QStringLiteral("cxGridDBTableView1"), QStringLiteral("tPuantaj"))
 {
@@ -30,6 +33,8 @@ TimesheetFixture::TimesheetFixture() : ScreenFixture(QStringLiteral("cxGridDBTab
     };
     for (const QString &sql : rows)
         db().exec(sql);
+    // Every test starts without remembered print choices.
+    QSettings(UserSettings::Organisation, UserSettings::Application).remove(TPPuantajYazdir::ChoicesGroup);
 
     QObject::connect(db().dm().PuantajDB, &Dataset::stateChanged, [this](Dataset::State state) {
         if (state == Dataset::State::Inactive)

@@ -36,6 +36,7 @@ private slots:
     void priceFlagsHideColumnsAndLabelsNotValues_data();
     void priceFlagsHideColumnsAndLabelsNotValues();
     void userWithoutFirmsSeesEveryFirmOfThePeriod();
+    void userWithoutFirmsIsToldWhyAndWhere();
     void vanishedFirmAddsAnEmptyItem();
     void yearOutsideTheListSelectsNoYear();
     void yearListReachesNextYear();
@@ -47,7 +48,8 @@ private slots:
     void aMonthIsTypedWithoutTheMouse();
     void dayCellRefusesLettersAndSigns();
     void keypadDecimalKeyTypesTheComma();
-    void labelsAreRefreshedBeforeEachEdit();
+    void deleteAndBackspaceEmptyADayCell();
+    void labelsFollowEachCommittedCell();
     void sumsFollowPostedChangesAndReloads();
     void closingTheScreenPostsThePendingCell();
     void windowKeepsItsSizeAndMaximisedState();
@@ -58,6 +60,7 @@ private slots:
     void addAllRoutesCopiesEveryRouteOfTheProject();
     void addAllRoutesNeedsNoRouteChosen();
     void addAllRoutesForAProjectWithoutRoutes();
+    void addAllRoutesAsksWhenTheMonthHasRouteRows();
     void saveAddsARowForTheChosenRoute();
     void operationsWithoutTheirFlagAreRefused_data();
     void operationsWithoutTheirFlagAreRefused();
@@ -69,6 +72,11 @@ private slots:
     void refusedRunLeavesNoRowHalfStamped_data();
     void refusedRunLeavesNoRowHalfStamped();
     void refusedInsertsAddNothing();
+
+    // days a month does not have
+    void daysPastTheMonthAreLocked_data();
+    void daysPastTheMonthAreLocked();
+    void valuesStoredOnDaysPastTheMonthAreMarkedAndCleared();
 
     // rows that cannot be computed, another workstation, long copied names
     void valueThatOverflowsTheTotalsIsNotKept();
@@ -349,6 +357,31 @@ void TestPuantaj::userWithoutFirmsSeesEveryFirmOfThePeriod()
     QVERIFY(m_fx->dialogs().shown().isEmpty());
 }
 
+// A new firm is not in the list until it is assigned: the screen says why and where,
+// and the row operations say so instead of doing nothing.
+void TestPuantaj::userWithoutFirmsIsToldWhyAndWhere()
+{
+    m_fx->open();
+    QVERIFY(!m_fx->find<QLabel>("LabelFirmaYok")->isVisible());
+    m_fx->screen()->close();
+    delete m_fx->screen();
+
+    m_fx->db().dm().KKunllaniciNo = "9";
+    m_fx->open();
+    auto *why = m_fx->find<QLabel>("LabelFirmaYok");
+    QVERIFY(why->isVisible());
+    QVERIFY(why->text().startsWith("Size atanmış firma yok."));
+    QVERIFY(why->text().contains("Kullanıcı Yetkileri"));
+    for (const char *button : {"SpeedGuzergahEkle", "SpeedKaydet", "SpeedEkstra"}) {
+        m_fx->dialogs().clear();
+        m_fx->click(button);
+        QCOMPARE(m_fx->dialogs().messages().size(), 1);
+        QVERIFY2(m_fx->dialogs().messages().first().startsWith("Önce bir firma seçiniz."), button);
+    }
+    QCOMPARE(m_fx->count(), 5);
+    QVERIFY(m_fx->dialogs().screens().isEmpty());
+}
+
 void TestPuantaj::vanishedFirmAddsAnEmptyItem()
 {
     m_fx->db().exec("INSERT INTO KullaniciFirmalar (KullaniciNo, FirmaNo) VALUES (7, 99)");
@@ -502,6 +535,7 @@ void TestPuantaj::aMonthIsTypedWithoutTheMouse()
     pressKey(Qt::Key_Tab);
     QCOMPARE(m_fx->grid()->currentIndex(), m_fx->grid()->cellIndex(0, "G4"));
     QCOMPARE(m_fx->shown(0, "TOPLAM_TUR"), QString("4,5")); // the total follows the value at once
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 6,5")); // and so do the sums under the grid
     QCOMPARE(m_fx->shown(0, "FIRMA_TOPLAMI"), QString("675,00 TL"));
     typeKeys("2,5");
     pressKey(Qt::Key_Enter);
@@ -522,7 +556,7 @@ void TestPuantaj::aMonthIsTypedWithoutTheMouse()
     QCOMPARE(m_fx->stored("SELECT G3 " + sabah).toDouble(), 1.0);
     QCOMPARE(m_fx->stored("SELECT G4 " + sabah).toDouble(), 2.5);
     QVERIFY(m_fx->stored("SELECT G5 " + sabah).isNull());
-    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 9")); // summed when the last edit started
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 9")); // the cancelled cell left the sums
 
     // Day 31 wraps to the note, the names, then the next row's first day.
     selectCell(0, "G31");
@@ -604,20 +638,53 @@ void TestPuantaj::keypadDecimalKeyTypesTheComma()
     QVERIFY(m_fx->dialogs().shown().isEmpty());
 }
 
-void TestPuantaj::labelsAreRefreshedBeforeEachEdit()
+void TestPuantaj::labelsFollowEachCommittedCell()
 {
     m_fx->open();
     m_fx->db().exec("UPDATE tPuantaj SET G10=100"); // elsewhere: not in the loaded rows
     selectCell(1, "G1");
     typeKeys("4");
-    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 5,5"));
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 5,5")); // a cell being typed is not committed yet
     pressKey(Qt::Key_Tab);
-    typeKeys("3"); // the next cell's edit sums the rows as they are before it
-    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 9,5"));
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 9,5")); // committed: summed, the row not yet posted
     QCOMPARE(m_fx->label("LabelFIRMA"), QString("Firma: 1065 TL"));
+    QCOMPARE(m_fx->label("LabelARABACI"), QString("Arabacı: 840 TL"));
+    typeKeys("3");
     pressKey(Qt::Key_Tab);
-    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 9,5"));
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 12,5"));
+    QCOMPARE(m_fx->label("LabelFIRMA"), QString("Firma: 1335 TL"));
     QCOMPARE(m_fx->shown(1, "TOPLAM_TUR"), QString("9"));
+    QVERIFY(puantaj().isEditing());
+    // A cleared cell is followed as well.
+    pressKey(Qt::Key_Backtab);
+    pressKey(Qt::Key_Delete);
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 9,5"));
+}
+
+// As in a spreadsheet: the cell empties (NULL, not 0) through the edit guard of typing.
+void TestPuantaj::deleteAndBackspaceEmptyADayCell()
+{
+    m_fx->db().exec("UPDATE tPuantaj SET ONAYLANDI_MI='Evet', G5=4 WHERE GUZERGAH='Gece'");
+    m_fx->open();
+    const int sabah = m_fx->rowOf("Sabah");
+    selectCell(sabah, "G1");
+    pressKey(Qt::Key_Delete);
+    QCOMPARE(m_fx->shownFor("Sabah", "G1"), QString());
+    QCOMPARE(m_fx->shownFor("Sabah", "TOPLAM_TUR"), QString("1,5"));
+    QVERIFY(!openEditor());
+    selectCell(sabah, "G2");
+    pressKey(Qt::Key_Backspace);
+    QCOMPARE(m_fx->shownFor("Sabah", "TOPLAM_TUR"), QString("0"));
+    selectCell(m_fx->rowOf("Gece"), "G5"); // leaving the row posts it; the approved row refuses
+    pressKey(Qt::Key_Delete);
+    QCOMPARE(m_fx->shownFor("Gece", "G5"), QString("4"));
+    QVERIFY(!puantaj().isEditing());
+
+    const QString row = " FROM tPuantaj WHERE GUZERGAH='Sabah' AND DONEM_AY='Mart' AND DONEM_YIL='2026'";
+    QVERIFY(m_fx->stored("SELECT G1" + row).isNull());
+    QVERIFY(m_fx->stored("SELECT G2" + row).isNull());
+    QCOMPARE(m_fx->stored("SELECT G5 FROM tPuantaj WHERE GUZERGAH='Gece'").toDouble(), 4.0);
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
 }
 
 void TestPuantaj::sumsFollowPostedChangesAndReloads()
@@ -638,6 +705,7 @@ void TestPuantaj::sumsFollowPostedChangesAndReloads()
     m_fx->choose("ComProje", "Depo");
     QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 2"));
     m_fx->db().exec("UPDATE tPuantaj SET G10=10 WHERE GUZERGAH='Gece'");
+    m_fx->dialogs().answer(true); // "Gece" already has its row
     m_fx->click("SpeedGuzergahEkle");
     QCOMPARE(m_fx->listed("GUZERGAH"), (QStringList{"Gece", "Gece"}));
     QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 12"));
@@ -711,6 +779,91 @@ void TestPuantaj::flagsHoldWhenTheFirstLoadFails()
     QVERIFY(!grid->editingEnabled());
 }
 
+// --- days a month does not have ---------------------------------------------------------
+
+void TestPuantaj::daysPastTheMonthAreLocked_data()
+{
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<int>("lastDay");
+    QTest::newRow("Kasım") << "Kasım" << "2026" << 30;
+    QTest::newRow("Şubat") << "Şubat" << "2027" << 28;
+    QTest::newRow("Şubat of a leap year") << "Şubat" << "2028" << 29;
+    QTest::newRow("Aralık") << "Aralık" << "2026" << 31;
+}
+
+// Each row's own period decides, also for an extra row; Tab skips the locked days.
+void TestPuantaj::daysPastTheMonthAreLocked()
+{
+    QFETCH(QString, month);
+    QFETCH(QString, year);
+    QFETCH(int, lastDay);
+    m_fx->db().exec(QString("INSERT INTO tPuantaj (FIRMA_KIMLIK, PROJE_ADI, GUZERGAH, GUZERGAH_KIMLIK, DONEM_AY,"
+                            " DONEM_YIL) VALUES ('1', 'Fabrika', 'Sabah', '100', '%1', '%2'),"
+                            " ('1', 'Fabrika', 'Ek Sefer', '', '%1', '%2')").arg(month, year));
+    m_fx->open();
+    m_fx->choose("ComYil", year);
+    m_fx->choose("ComAy", month);
+    QCOMPARE(m_fx->listed("GUZERGAH").size(), 2);
+    for (int row = 0; row < 2; ++row) {
+        for (int day = 28; day <= 31; ++day) {
+            const QModelIndex cell = m_fx->grid()->cellIndex(row, QString("G%1").arg(day));
+            QCOMPARE(bool(cell.flags() & Qt::ItemIsEditable), day <= lastDay);
+            QCOMPARE(cell.data(Qt::BackgroundRole).value<QColor>() == RowStyles::noDay(), day > lastDay);
+        }
+    }
+    selectCell(0, QString("G%1").arg(lastDay));
+    typeKeys("1");
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(m_fx->grid()->currentIndex(), m_fx->grid()->cellIndex(0, "ACIKLAMA"));
+    if (lastDay < 31) {
+        selectCell(0, "G31");
+        typeKeys("2");
+        QVERIFY(!openEditor());
+        pressKey(Qt::Key_F2);
+        QVERIFY(!openEditor());
+    }
+    selectCell(1, "G1");
+    const QString sabah = QString(" FROM tPuantaj WHERE DONEM_AY='%1' AND DONEM_YIL='%2' AND GUZERGAH='Sabah'")
+                              .arg(month, year);
+    QCOMPARE(m_fx->stored(QString("SELECT G%1").arg(lastDay) + sabah).toDouble(), 1.0);
+    if (lastDay < 31)
+        QVERIFY(m_fx->stored("SELECT G31" + sabah).isNull());
+    QVERIFY(!m_fx->find<QLabel>("LabelDonemDisi")->isVisible());
+}
+
+// Older rows may hold a value on a day their month does not have: it stays in the totals
+// (as computed everywhere), is marked and named under the grid, and can be cleared.
+void TestPuantaj::valuesStoredOnDaysPastTheMonthAreMarkedAndCleared()
+{
+    m_fx->db().exec("INSERT INTO tPuantaj (FIRMA_KIMLIK, PROJE_ADI, GUZERGAH, GUZERGAH_KIMLIK, DONEM_AY, DONEM_YIL,"
+                    " G1, G30, G31, FIRMA_TUTAR) VALUES ('1', 'Fabrika', 'Sabah', '100', 'Kasım', '2026', 1, 2, 3, 10)");
+    m_fx->open();
+    m_fx->choose("ComAy", "Kasım");
+    QCOMPARE(m_fx->shownFor("Sabah", "TOPLAM_TUR"), QString("6"));
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 6"));
+    const QModelIndex day31 = m_fx->grid()->cellIndex(0, "G31");
+    QCOMPARE(day31.data(Qt::BackgroundRole).value<QColor>(), RowStyles::warning());
+    QVERIFY(day31.data(Qt::ToolTipRole).toString().contains("31. gün yok"));
+    QVERIFY(!(day31.flags() & Qt::ItemIsEditable));
+    auto *named = m_fx->find<QLabel>("LabelDonemDisi");
+    QVERIFY(named->isVisible());
+    QVERIFY2(named->text().contains("Sabah (Kasım 2026): 31. gün"), qPrintable(named->text()));
+
+    selectCell(0, "G31");
+    typeKeys("5"); // nothing new is typed there
+    QVERIFY(!openEditor());
+    pressKey(Qt::Key_Delete);
+    QCOMPARE(m_fx->shownFor("Sabah", "TOPLAM_TUR"), QString("3"));
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 3"));
+    QVERIFY(!named->isVisible());
+    QCOMPARE(m_fx->grid()->cellIndex(0, "G31").data(Qt::BackgroundRole).value<QColor>(), RowStyles::noDay());
+    m_fx->screen()->close(); // closing posts the row
+    QVERIFY(m_fx->stored("SELECT G31 FROM tPuantaj WHERE DONEM_AY='Kasım'").isNull());
+    QCOMPARE(m_fx->stored("SELECT G30 FROM tPuantaj WHERE DONEM_AY='Kasım'").toDouble(), 2.0);
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
 // --- operations ------------------------------------------------------------------------
 
 void TestPuantaj::addAllRoutesCopiesEveryRouteOfTheProject()
@@ -739,8 +892,12 @@ void TestPuantaj::addAllRoutesCopiesEveryRouteOfTheProject()
     QVERIFY(m_fx->stored("SELECT G1 " + aksam).isNull());
     QVERIFY(m_fx->stored("SELECT ONAYLANDI_MI " + aksam).isNull());
 
-    // Pressed again it adds the whole set again.
+    // Pressed again it asks, naming how many routes have their row; "Evet" adds the whole set again.
+    m_fx->dialogs().answer(true);
     m_fx->click("SpeedGuzergahEkle");
+    QCOMPARE(m_fx->dialogs().questions(),
+             QStringList{"2 güzergahın bu ay için satırı zaten var. Yine de eklensin mi?"});
+    m_fx->dialogs().clear();
     QStringList routes = m_fx->listed("GUZERGAH");
     routes.sort();
     QCOMPARE(routes, (QStringList{"Akşam", "Akşam", "Sabah", "Sabah"}));
@@ -779,6 +936,37 @@ void TestPuantaj::addAllRoutesForAProjectWithoutRoutes()
     QCOMPARE(m_fx->reloads(), reloads + 1);
     QCOMPARE(m_fx->count(), 5);
     QVERIFY(m_fx->listed("GUZERGAH").isEmpty());
+    QVERIFY(m_fx->dialogs().shown().isEmpty());
+}
+
+// Run again, or after a lost connection, it would add every route's row once more.
+void TestPuantaj::addAllRoutesAsksWhenTheMonthHasRouteRows()
+{
+    // Mart 2026 holds "Sabah" of Fabrika; an extra row (no route key) and rows of other
+    // months, projects or firms do not count.
+    m_fx->db().exec("INSERT INTO tPuantaj (FIRMA_KIMLIK, PROJE_KIMLIK, PROJE_ADI, GUZERGAH, GUZERGAH_KIMLIK, DONEM_AY,"
+                    " DONEM_YIL) VALUES ('1', '10', 'Fabrika', 'Ek Sefer', '', 'Mart', '2026')");
+    m_fx->open();
+    m_fx->choose("ComProje", "Fabrika");
+    m_fx->dialogs().answer(false);
+    m_fx->click("SpeedGuzergahEkle");
+    QCOMPARE(m_fx->dialogs().questions(),
+             QStringList{"1 güzergahın bu ay için satırı zaten var. Yine de eklensin mi?"});
+    QCOMPARE(m_fx->dialogs().shown().first().caption, QString("Tüm Güzergahları Ekle"));
+    QCOMPARE(m_fx->count("DONEM_AY='Mart' AND DONEM_YIL='2026'"), 4); // "Hayır": nothing added
+
+    m_fx->dialogs().answer(true);
+    m_fx->click("SpeedGuzergahEkle");
+    QCOMPARE(m_fx->count("DONEM_AY='Mart' AND DONEM_YIL='2026' AND PROJE_KIMLIK='10'"), 4);
+    QStringList routes = m_fx->listed("GUZERGAH");
+    routes.sort();
+    QCOMPARE(routes, (QStringList{"Akşam", "Ek Sefer", "Sabah", "Sabah"}));
+
+    // Another month of the same project asks nothing.
+    m_fx->dialogs().clear();
+    m_fx->choose("ComAy", "Nisan");
+    m_fx->click("SpeedGuzergahEkle");
+    QCOMPARE(m_fx->count("DONEM_AY='Nisan'"), 2);
     QVERIFY(m_fx->dialogs().shown().isEmpty());
 }
 
@@ -1016,6 +1204,7 @@ void TestPuantaj::refusedInsertsAddNothing()
     m_fx->refuseWrites("INSERT", "Akşam");
     m_fx->open();
     m_fx->choose("ComProje", "Fabrika");
+    m_fx->dialogs().answer(true); // "Sabah" has its row
     m_fx->click("SpeedGuzergahEkle"); // one statement: the refused row takes the other with it
     QCOMPARE(m_fx->count(), 5);
     QCOMPARE(m_fx->listed("GUZERGAH"), QStringList{"Sabah"});

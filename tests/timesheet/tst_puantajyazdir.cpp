@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QDirIterator>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -41,6 +42,11 @@ private slots:
     void ownerStatementMatchesTheHandComputedTable_data();
     void ownerStatementMatchesTheHandComputedTable();
     void ownerStatementOfAPlateWithoutAVehicleRecord();
+    void screenNamesWhatItWillPrint();
+    void vatAndWithholdingAreRememberedPerLogin();
+    void allVehiclesStatementNamesTheOwnerAndItsPlates();
+    void periodLineWithVouchersButNoTrips();
+    void printingAMonthWithValuesOnDaysItHasNotWarns();
     void printoutsSavedAsPdfReadTheFigures();
     void previewPrintsToARealQueue();
 
@@ -79,15 +85,29 @@ void TestPuantajYazdir::openPrintScreen(const std::function<void(TPPuantajYazdir
 {
     if (!m_fx->screen())
         m_fx->open();
-    bool gridHidden = false;
+    // The print screen reads into datasets of its own: the timesheet's grid and sums stay
+    // as they were while it is open and after it closes.
+    const QStringList routes = m_fx->listed("GUZERGAH");
+    const QString trips = m_fx->label("LabelTEK");
+    const int reloads = m_fx->reloads();
+    bool gridShown = false;
+    QStringList routesWhileOpen;
+    QString tripsWhileOpen;
     m_fx->dialogs().onExec([&](QDialog *dialog) {
-        gridHidden = !m_fx->find<QWidget>("cxGrid1")->isVisible();
+        gridShown = m_fx->find<QWidget>("cxGrid1")->isVisible();
         onScreen(qobject_cast<TPPuantajYazdir *>(dialog));
+        routesWhileOpen = m_fx->listed("GUZERGAH");
+        tripsWhileOpen = m_fx->label("LabelTEK");
         return int(QDialog::Rejected);
     });
     m_fx->click("SpeedYazdir");
-    QVERIFY(gridHidden);
+    QVERIFY(gridShown);
+    QCOMPARE(routesWhileOpen, routes);
+    QCOMPARE(tripsWhileOpen, trips);
     QVERIFY(m_fx->find<QWidget>("cxGrid1")->isVisible());
+    QCOMPARE(m_fx->listed("GUZERGAH"), routes);
+    QCOMPARE(m_fx->label("LabelTEK"), trips);
+    QCOMPARE(m_fx->reloads(), reloads);
 }
 
 PreparedReport TestPuantajYazdir::printWith(TPPuantajYazdir *screen, const QString &button)
@@ -136,7 +156,7 @@ void TestPuantajYazdir::screenShowsThePanelsTheFlagsAllow()
         auto *owner = screen->findChild<QFrame *>("PanelARABACI");
         QCOMPARE(firm->isVisible(), firmFlag == "Evet");
         QCOMPARE(owner->isVisible(), ownerFlag == "Evet");
-        int visibleHeight = 0;
+        int visibleHeight = screen->findChild<QLabel *>("LabelSecim")->height();
         for (QFrame *panel : {firm, owner})
             visibleHeight += panel->isVisible() ? panel->height() : 0;
         QVERIFY(screen->height() < visibleHeight + 40); // shrinks to the panels shown
@@ -224,7 +244,7 @@ void TestPuantajYazdir::firmPrintoutPrintsTheListedRows()
         // Nothing of the owner's side reaches the firm's printout.
         QVERIFY(!page.texts().join('|').contains("120"));
     });
-    QVERIFY(m_fx->reloads() > reloads); // the timesheet screen reads its rows again
+    QCOMPARE(m_fx->reloads(), reloads); // the timesheet screen keeps its rows
     QCOMPARE(m_fx->listed("GUZERGAH"), (QStringList{"Sabah", "Akşam"}));
 }
 
@@ -483,6 +503,125 @@ void TestPuantajYazdir::previewPrintsToARealQueue()
         const double other = difference(printedPage, pageImage(ours, pages + 1 - page));
         QVERIFY2(same < 40 && same * 2 < other, qPrintable(QString("page %1: %2 against %3").arg(page).arg(same).arg(other)));
     }
+}
+
+
+void TestPuantajYazdir::screenNamesWhatItWillPrint()
+{
+    m_fx->open();
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        QCOMPARE(screen->findChild<QLabel *>("LabelSecim")->text(),
+                 QString("Firma: Anka Tekstil\nProje: Tüm Projeler\nDönem: Mart 2026"));
+    });
+    m_fx->choose("ComProje", "Fabrika");
+    m_fx->choose("ComAy", "Nisan");
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        auto *label = screen->findChild<QLabel *>("LabelSecim");
+        QCOMPARE(label->text(), QString("Firma: Anka Tekstil\nProje: Fabrika\nDönem: Nisan 2026"));
+        QVERIFY(label->isVisible());
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance("Firma: Anka Tekstil"));
+    });
+}
+
+// The choices of the last owner printout come back for the same login name on this
+// workstation; another login name starts from the defaults.
+void TestPuantajYazdir::vatAndWithholdingAreRememberedPerLogin()
+{
+    m_fx->open();
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        screen->findChild<QComboBox *>("ComPlaka")->setEditText("34DEF34");
+        auto *vat = screen->findChild<QComboBox *>("ComKDV");
+        vat->setCurrentIndex(vat->findText("20"));
+        auto *ratio = screen->findChild<QComboBox *>("ComboTevkifat");
+        ratio->setCurrentIndex(ratio->findText("5/10"));
+        QCOMPARE(textOf(printWith(screen, "SpeedArabaci"), "Memo_Tevkifat"), QString("153,82 TL")); // 307,63 x 5/10
+    });
+    const auto choices = [this] {
+        QStringList shown;
+        openPrintScreen([&](TPPuantajYazdir *screen) {
+            shown << screen->findChild<QComboBox *>("ComKDV")->currentText()
+                  << screen->findChild<QComboBox *>("ComboTevkifat")->currentText();
+        });
+        return shown;
+    };
+    QCOMPARE(choices(), (QStringList{"20", "5/10"}));
+    DM->KKullanci = "mehmet/o'neil";
+    QCOMPARE(choices(), (QStringList{"9", "1/1"}));
+    DM->KKullanci = "ayse";
+    QCOMPARE(choices(), (QStringList{"20", "5/10"}));
+}
+
+void TestPuantajYazdir::allVehiclesStatementNamesTheOwnerAndItsPlates()
+{
+    m_fx->db().exec("INSERT INTO ARACLAR (PLAKA, ARAC_SAHIBI, MARKA_MODEL) VALUES ('34NUR02', 'Nuri Bey', 'Ford Transit')");
+    m_fx->db().exec("UPDATE ARACLAR SET MARKA_MODEL = 'Fiat Ducato', ARAC_TURU = 'Minibüs' WHERE PLAKA = '34DEF34'");
+    m_fx->open();
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        screen->findChild<QComboBox *>("ComPlaka")->setEditText("34DEF34");
+        const PreparedReport single = printWith(screen, "SpeedArabaci");
+        QCOMPARE(textOf(single, "Memo_Plaka"), QString("34DEF34"));
+        QCOMPARE(textOf(single, "Memo_MarkaModel"), QString("Fiat Ducato"));
+
+        screen->findChild<QCheckBox *>("ChkPLAKAYA_BAGLI_TUM_ARACLAR")->setChecked(true);
+        const PreparedReport all = printWith(screen, "SpeedArabaci");
+        QCOMPARE(textOf(all, "Memo_PlakaBaslik"), QString("Araç Sahibi :"));
+        QCOMPARE(textOf(all, "Memo_Plaka"), QString("Nuri Bey"));
+        QCOMPARE(textOf(all, "Memo_AracSahibiBaslik"), QString("Araç Sayısı :"));
+        QCOMPARE(textOf(all, "Memo_AracSahibi"), QString("3"));
+        QCOMPARE(textOf(all, "Memo_MarkaModelBaslik"), QString("Plakalar :"));
+        QCOMPARE(textOf(all, "Memo_MarkaModel"), QString("34DEF34, 34NUR01, 34NUR02"));
+        const QStringList texts = all.pages[0].texts();
+        QVERIFY(!texts.contains("Fiat Ducato"));
+        QVERIFY(!texts.contains("Minibüs"));
+        QVERIFY(!texts.contains("Marka / Model :"));
+        QVERIFY(all.pages[0].findText("Dönem: Mart / 2026"));
+        QCOMPARE(all.title, QString("Arabacı Raporu - Nuri Bey - Mart 2026"));
+    });
+}
+
+void TestPuantajYazdir::periodLineWithVouchersButNoTrips()
+{
+    m_fx->db().exec("INSERT INTO NAKIT_HAREKET (FIS_TURU, PLAKA, TUTAR, FIS_TARIHI, YIL, AY, ARAC_SAHIBI) VALUES"
+                    " ('Nakit Avans', '34NUR01', 500, '2026-04-02 00:00:00', '2026', 'Nisan', 'Nuri Bey')");
+    m_fx->open();
+    m_fx->choose("ComAy", "Nisan");
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        screen->findChild<QComboBox *>("ComPlaka")->setEditText("34NUR01");
+        screen->findChild<QCheckBox *>("ChkPLAKAYA_BAGLI_TUM_ARACLAR")->setChecked(true);
+        const PreparedReport report = printWith(screen, "SpeedArabaci");
+        QVERIFY(report.pages[0].itemsOfBand("Seferler").isEmpty());
+        QCOMPARE(textOf(report, "Memo_Donem"), QString("Dönem: Nisan / 2026"));
+        QCOMPARE(textOf(report, "Memo_FisToplami"), QString("500,00 TL"));
+    });
+}
+
+// Older rows holding values on days their month does not have: they count in the totals,
+// and the print screen asks before printing them.
+void TestPuantajYazdir::printingAMonthWithValuesOnDaysItHasNotWarns()
+{
+    m_fx->db().exec("INSERT INTO tPuantaj (FIRMA_KIMLIK, FIRMA_ADI, PROJE_ADI, GUZERGAH, ARAC_PLAKA, ARAC_SAHIBI,"
+                    " DONEM_AY, DONEM_YIL, G1, G31, FIRMA_TUTAR, ARABACI_TUTAR) VALUES"
+                    " ('1', 'Anka Tekstil', 'Fabrika', 'Sabah', '34ABC12', 'Kemal Usta', 'Kasım', '2026', 1, 2, 100, 80)");
+    m_fx->open();
+    m_fx->choose("ComAy", "Kasım");
+    openPrintScreen([&](TPPuantajYazdir *screen) {
+        screen->findChild<QComboBox *>("ComPlaka")->setEditText("34ABC12");
+        for (const char *button : {"SpeedFirma", "SpeedArabaci"}) {
+            m_fx->dialogs().clear();
+            m_fx->dialogs().answer(false);
+            screen->findChild<QToolButton *>(button)->click();
+            QCOMPARE(m_fx->dialogs().questions().size(), 1);
+            QVERIFY2(m_fx->dialogs().questions().first().contains("Sabah (Kasım 2026): 31. gün"), button);
+            QVERIFY(!m_fx->dialogs().screens().contains("RaporOnizleme")); // "Hayır": nothing printed
+        }
+        m_fx->dialogs().answer(true);
+        const PreparedReport owner = printWith(screen, "SpeedArabaci");
+        QCOMPARE(textOf(owner, "Memo_AraToplam"), QString("240,00 TL")); // day 31 counts: 3 x 80
+        m_fx->dialogs().answer(true);
+        const PreparedReport firm = printWith(screen, "SpeedFirma");
+        QCOMPARE(firm.pages[0].itemsOfBand("SutunToplami")[31]->object.text, QString("2"));
+    });
+    QCOMPARE(m_fx->dialogs().pendingAnswers(), 0);
 }
 
 QTEST_MAIN(TestPuantajYazdir)
