@@ -80,6 +80,7 @@ TNakitGirisCikis::TNakitGirisCikis(QWidget *parent) : QDialog(parent)
     auto *bottom = new QHBoxLayout;
     for (QToolButton *button :
          {SpeedEkle = addSpeedButton(QStringLiteral("SpeedEkle"), QStringLiteral("Ekle"), &TNakitGirisCikis::SpeedEkleClick),
+          SpeedDuzenle = addSpeedButton(QStringLiteral("SpeedDuzenle"), QStringLiteral("Düzenle"), &TNakitGirisCikis::SpeedDuzenleClick),
           SpeedYazdir = addSpeedButton(QStringLiteral("SpeedYazdir"), QStringLiteral("Yazdır"), &TNakitGirisCikis::SpeedYazdirClick),
           SpeedSil = addSpeedButton(QStringLiteral("SpeedSil"), QStringLiteral("Sil"), &TNakitGirisCikis::SpeedSilClick),
           SpeedKapat = addSpeedButton(QStringLiteral("SpeedKapat"), QStringLiteral("Kapat"), &TNakitGirisCikis::SpeedKapatClick)})
@@ -139,12 +140,71 @@ void TNakitGirisCikis::KayitBul()
 void TNakitGirisCikis::SpeedEkleClick()
 {
     requirePermission(flag("KNakitGirisCikisEkle"));
+    openEntry(QStringLiteral("Yeni"), QString());
+}
+
+// Corrects the focused voucher; correcting is entering, so the same flag gates it.
+void TNakitGirisCikis::SpeedDuzenleClick()
+{
+    requirePermission(flag("KNakitGirisCikisEkle"));
+    const Dataset &vouchers = *DM->NakitGirisCikisDB;
+    if (vouchers.isEmpty())
+        return;
+    openEntry(QStringLiteral("Duzenle"), vouchers.asString(QStringLiteral("KIMLIK")));
+}
+
+void TNakitGirisCikis::openEntry(const QString &mode, const QString &kimlik)
+{
+    QVariant saved;
+    QDate date;
     {
         TNakitGirisCikisEkle entry(this);
+        entry.FGelen = mode;
+        entry.FKimlik = kimlik;
         Dialogs::instance().exec(&entry);
+        saved = entry.savedKimlik();
+        date = entry.savedDate();
     }
     // Also after a save that ended in an error: the list shows the chosen range again.
+    if (saved.isNull())
+        KayitBul();
+    else
+        showSavedVoucher(saved, date);
+}
+
+// A saved voucher never seems to vanish: the range widens to its date, a plate text
+// that would hide it is emptied, and it is selected.
+void TNakitGirisCikis::showSavedVoucher(const QVariant &kimlik, const QDate &date)
+{
+    {
+        const QSignalBlocker first(DateBaslangic);
+        const QSignalBlocker last(DateBitis);
+        if (date < DateBaslangic->date())
+            DateBaslangic->setDate(date);
+        if (date > DateBitis->date())
+            DateBitis->setDate(date);
+    }
     KayitBul();
+    if (!selectVoucher(kimlik) && !EditPalaka->text().isEmpty()) {
+        {
+            const QSignalBlocker plate(EditPalaka);
+            EditPalaka->clear();
+        }
+        KayitBul();
+        selectVoucher(kimlik);
+    }
+}
+
+bool TNakitGirisCikis::selectVoucher(const QVariant &kimlik)
+{
+    Dataset &vouchers = *DM->NakitGirisCikisDB;
+    const int key = vouchers.fieldIndex(QStringLiteral("KIMLIK"));
+    for (int row = 0; row < vouchers.rowCount(); ++row)
+        if (vouchers.valueAt(row, key).toLongLong() == kimlik.toLongLong()) {
+            vouchers.setCurrentRow(row);
+            return true;
+        }
+    return false;
 }
 
 void TNakitGirisCikis::SpeedYazdirClick()

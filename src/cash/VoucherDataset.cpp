@@ -15,7 +15,9 @@ void open(const QDate &first, const QDate &last, const RowFilter &keep)
     vouchers.close();
     vouchers.setFiltered(false);
     vouchers.setParam(QStringLiteral("TAR1"), QDateTime(first, QTime(0, 0)));
-    vouchers.setParam(QStringLiteral("TAR2"), QDateTime(last, QTime(23, 59, 59, 999)));
+    // The range ends before the next day's midnight: a server that rounds 23:59:59.999
+    // up to midnight would otherwise list the next day's vouchers too.
+    vouchers.setParam(QStringLiteral("TAR2"), QDateTime(last.addDays(1), QTime(0, 0)));
     if (keep) {
         vouchers.setFilter(keep);
         vouchers.setFiltered(true);

@@ -13,8 +13,8 @@ namespace VoucherDataset {
 
 using RowFilter = std::function<bool(const Dataset &, int rawRow)>;
 
-// Re-reads the vouchers dated from the first day (at 00:00) to the end of the last
-// day, both included, keeping only the rows `keep` accepts when it is given.
+// Re-reads the vouchers dated from the first day (at 00:00) up to, not including,
+// midnight after the last day, keeping only the rows `keep` accepts when it is given.
 void open(const QDate &first, const QDate &last, const RowFilter &keep = {});
 
 // Previews the vouchers the dataset holds (its filter applied) through a template

@@ -28,6 +28,11 @@ private slots:
     void plateFilterIsLiteralAndIgnoresTurkishCase();
     void plateFilterNeverWidensTheRange();
     void listShowsTheRangeAgainAfterTheEntryCloses();
+    void rangeEndsBeforeTheNextMidnight();
+    void savedVoucherIsListedAndSelected_data();
+    void savedVoucherIsListedAndSelected();
+    void editCorrectsTheVoucherAndOffersToReprint();
+    void editOfAVoucherDeletedElsewhere();
     void deleteAsksAndRemovesTheFocusedVoucher();
     void deleteAnsweredNoOrOnAnEmptyList();
     void operationsWithoutTheirFlagAreRefused_data();
@@ -70,12 +75,12 @@ void TestNakitGirisCikis::opensOnTodaysVouchers()
              (QStringList{"15.03.2026", "15.03.2026 12:00:00", "15.03.2026 23:59:59"}));
 
     QStringList buttons;
-    for (const char *name : {"SpeedEkle", "SpeedYazdir", "SpeedSil", "SpeedKapat"}) {
+    for (const char *name : {"SpeedEkle", "SpeedDuzenle", "SpeedYazdir", "SpeedSil", "SpeedKapat"}) {
         auto *button = m_fx->find<QToolButton>(name);
         buttons << button->text();
         QVERIFY(button->isVisible());
     }
-    QCOMPARE(buttons, (QStringList{"Ekle", "Yazdır", "Sil", "Kapat"}));
+    QCOMPARE(buttons, (QStringList{"Ekle", "Düzenle", "Yazdır", "Sil", "Kapat"}));
     QVERIFY(m_fx->dialogs().shown().isEmpty());
 
     m_fx->click("SpeedKapat");
@@ -206,6 +211,7 @@ void TestNakitGirisCikis::operationsWithoutTheirFlagAreRefused_data()
     for (const QString &value : {QStringLiteral("Hayır"), QString(), QStringLiteral("evet")}) {
         const QByteArray tag = " (" + (value.isEmpty() ? QByteArray("empty") : value.toUtf8()) + ")";
         QTest::newRow("Ekle" + tag) << "SpeedEkle" << "KNakitGirisCikisEkle" << value;
+        QTest::newRow("Düzenle" + tag) << "SpeedDuzenle" << "KNakitGirisCikisEkle" << value;
         QTest::newRow("Yazdır" + tag) << "SpeedYazdir" << "KNakitGirisCikisYazdir" << value;
         QTest::newRow("Sil" + tag) << "SpeedSil" << "KNakitGirisCikisSil" << value;
     }
@@ -292,6 +298,118 @@ void TestNakitGirisCikis::printDoesNothingOnAnEmptyList()
     m_fx->click("SpeedYazdir");
     QVERIFY(m_fx->dialogs().shown().isEmpty());
     QVERIFY(m_fx->dialogs().screens().isEmpty());
+}
+
+// The range is half-open: from the first day's midnight to before the midnight after
+// the last day, so a server rounding 23:59:59.999 up never lists the next day.
+void TestNakitGirisCikis::rangeEndsBeforeTheNextMidnight()
+{
+    m_fx->open();
+    const Dataset &vouchers = *DM->NakitGirisCikisDB;
+    QCOMPARE(vouchers.param("TAR1").toDateTime(), QDateTime(QDate(2026, 3, 15), QTime(0, 0)));
+    QCOMPARE(vouchers.param("TAR2").toDateTime(), QDateTime(QDate(2026, 3, 16), QTime(0, 0)));
+    QVERIFY(vouchers.sqlText().contains("FIS_TARIHI < :TAR2"));
+    // The voucher at the last second of the 15th is listed, the one at midnight of the 16th is not.
+    QCOMPARE(m_fx->listed("PLAKA").size(), 3);
+    QVERIFY(!m_fx->listed("PLAKA").contains("34İK001"));
+}
+
+void TestNakitGirisCikis::savedVoucherIsListedAndSelected_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::newRow("before the range") << QDate(2026, 3, 2) << QDate(2026, 3, 2) << QDate(2026, 3, 15);
+    QTest::newRow("after the range") << QDate(2026, 4, 1) << QDate(2026, 3, 15) << QDate(2026, 4, 1);
+    QTest::newRow("within the range") << QDate(2026, 3, 15) << QDate(2026, 3, 15) << QDate(2026, 3, 15);
+}
+
+// A saved voucher never seems to vanish: the range widens to it, a plate text that
+// would hide it is emptied, and it is the selected row.
+void TestNakitGirisCikis::savedVoucherIsListedAndSelected()
+{
+    QFETCH(QDate, date);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    m_fx->open();
+    m_fx->typePlate("06");
+    m_fx->addVoucher([&](TNakitGirisCikisEkle *entry) {
+        entry->findChild<QComboBox *>("ComFisTuru")->setCurrentIndex(0);
+        QTest::keyClicks(entry->findChild<QComboBox *>("ComPlaka")->lineEdit(), "34ABC12");
+        QTest::keyClicks(entry->findChild<QLineEdit *>("EditTutar"), "20");
+        entry->findChild<QDateEdit *>("DateTarih")->setDate(date);
+        QTest::mouseClick(entry->findChild<QToolButton *>("SpeedButton4"), Qt::LeftButton);
+    });
+    QCOMPARE(m_fx->find<QDateEdit>("DateBaslangic")->date(), first);
+    QCOMPARE(m_fx->find<QDateEdit>("DateBitis")->date(), last);
+    QCOMPARE(m_fx->find<QLineEdit>("EditPalaka")->text(), QString());
+    const qint64 saved = m_fx->stored("SELECT MAX(KIMLIK) FROM NAKIT_HAREKET").toLongLong();
+    const int row = m_fx->grid()->currentIndex().row();
+    QVERIFY(row >= 0);
+    QCOMPARE(DM->NakitGirisCikisDB->currentRow(), row);
+    QCOMPARE(DM->NakitGirisCikisDB->value("KIMLIK").toLongLong(), saved);
+    QCOMPARE(m_fx->shown(row, "TUTAR"), QString("20,00 TL"));
+}
+
+// "Düzenle" corrects the focused voucher with the checks of a new one, writes only the
+// boxes changed and offers to print it again.
+void TestNakitGirisCikis::editCorrectsTheVoucherAndOffersToReprint()
+{
+    m_fx->open();
+    m_fx->setDate("DateBaslangic", QDate(2026, 3, 14));
+    m_fx->typePlate("06");
+    const qint64 kimlik = m_fx->stored("SELECT KIMLIK FROM NAKIT_HAREKET WHERE PLAKA='06XYZ99'").toLongLong();
+    const QString note = QString("O'Neil \"kapı\" ").repeated(20).left(255);
+    QStringList shownOnOpen;
+    m_fx->dialogs().answer(true); // print it again
+    m_fx->dialogs().onExec([&](QDialog *dialog) {
+        auto *entry = qobject_cast<TNakitGirisCikisEkle *>(dialog);
+        if (!entry || !ScreenFixture::activate(entry))
+            return int(QDialog::Rejected);
+        auto *plate = entry->findChild<QComboBox *>("ComPlaka");
+        auto *amount = entry->findChild<QLineEdit *>("EditTutar");
+        auto *text = entry->findChild<QLineEdit *>("EditAciklama");
+        shownOnOpen << entry->findChild<QComboBox *>("ComFisTuru")->currentText() << plate->currentText()
+                    << amount->text() << entry->findChild<QDateEdit *>("DateTarih")->date().toString(Qt::ISODate)
+                    << text->text() << entry->findChild<QComboBox *>("ComAy")->currentText();
+        // Meanwhile another workstation corrects the voucher number.
+        m_fx->exec("UPDATE NAKIT_HAREKET SET FIS_NO='4-B' WHERE PLAKA='06XYZ99'");
+        ScreenFixture::retype(plate->lineEdit(), "34 abc 12");
+        ScreenFixture::retype(amount, "275,5");
+        ScreenFixture::retype(text, note);
+        QTest::mouseClick(entry->findChild<QToolButton *>("SpeedButton4"), Qt::LeftButton);
+        return entry->result();
+    });
+    m_fx->click("SpeedDuzenle");
+    QCOMPARE(shownOnOpen, (QStringList{"Trafik Cezası", "06XYZ99", "250", "2026-03-14", "ceza", "Mart"}));
+    QCOMPARE(m_fx->dialogs().questions(), QStringList{"Fiş güncellendi. Yeniden yazdırılsın mı?"});
+    QCOMPARE(m_fx->dialogs().screens(), (QStringList{"TNakitGirisCikisEkle", "RaporOnizleme"}));
+    QVERIFY(m_fx->dialogs().messages().isEmpty()); // the plate names a registered vehicle
+
+    QCOMPARE(m_fx->count(), CashFixture::SeededVouchers);
+    const QString row = QString(" FROM NAKIT_HAREKET WHERE KIMLIK=%1").arg(kimlik);
+    QCOMPARE(m_fx->stored("SELECT PLAKA" + row).toString(), QString("34ABC12"));
+    QCOMPARE(m_fx->stored("SELECT ARAC_SAHIBI" + row).toString(), QString("Kemal Usta"));
+    QCOMPARE(m_fx->stored("SELECT TUTAR" + row).toDouble(), 275.5);
+    QCOMPARE(m_fx->stored("SELECT ACIKLAMA" + row).toString(), note);
+    QCOMPARE(m_fx->stored("SELECT FIS_NO" + row).toString(), QString("4-B")); // not written back
+    QCOMPARE(m_fx->stored("SELECT FIS_TURU" + row).toString(), QString("Trafik Cezası"));
+    // The list shows the corrected voucher, selected.
+    QCOMPARE(DM->NakitGirisCikisDB->value("KIMLIK").toLongLong(), kimlik);
+    QCOMPARE(m_fx->shown(m_fx->grid()->currentIndex().row(), "TUTAR"), QString("275,50 TL"));
+}
+
+void TestNakitGirisCikis::editOfAVoucherDeletedElsewhere()
+{
+    m_fx->open();
+    m_fx->exec("DELETE FROM NAKIT_HAREKET WHERE FIS_NO='1'");
+    m_fx->dialogs().onExec([](QDialog *dialog) {
+        QCoreApplication::processEvents(); // the entry closes itself
+        return dialog->result();
+    });
+    m_fx->click("SpeedDuzenle"); // the list's first row is the deleted voucher
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Fiş bulunamadı; başka bir iş istasyonunda silinmiş olabilir."});
+    QCOMPARE(m_fx->count(), CashFixture::SeededVouchers - 1);
 }
 
 QTEST_MAIN(TestNakitGirisCikis)

@@ -25,8 +25,8 @@ private slots:
     void opensWithItsControlsInTabOrder();
     void voucherIsStoredWithEveryColumn();
     void printedVoucherIsTheOneJustStored();
-    void plateIsStoredAsTyped_data();
-    void plateIsStoredAsTyped();
+    void plateNamesTheRegisteredVehicleIgnoringSpacesAndCase_data();
+    void plateNamesTheRegisteredVehicleIgnoringSpacesAndCase();
     void requiredBoxEmptyStopsWithoutAWord_data();
     void requiredBoxEmptyStopsWithoutAWord();
     void amountTheColumnCannotHoldIsRefused_data();
@@ -174,8 +174,9 @@ void TestNakitGirisCikisEkle::voucherIsStoredWithEveryColumn()
     QCOMPARE(column("AY").toString(), QString("Aralık"));
     QCOMPARE(column("YIL").toString(), QString("2025"));
     QCOMPARE(column("ARAC_SAHIBI").toString(), QString("Kemal Usta"));
-    // Dated outside the list's day, it is not listed there.
-    QCOMPARE(m_fx->listed("PLAKA").size(), 3);
+    // Dated before the list's day: the list widens to it.
+    QCOMPARE(m_fx->find<QDateEdit>("DateBaslangic")->date(), QDate(2026, 2, 27));
+    QCOMPARE(m_fx->listed("PLAKA").size(), 5);
 }
 
 // Three vouchers of the fixture share the new voucher's day and two more lie within
@@ -212,24 +213,29 @@ void TestNakitGirisCikisEkle::printedVoucherIsTheOneJustStored()
         QVERIFY2(!everything.contains(QString::fromUtf8(other)), other);
 }
 
-void TestNakitGirisCikisEkle::plateIsStoredAsTyped_data()
+// A plate naming a registered vehicle once spaces and letter case are set aside is
+// stored as that vehicle's plate with its owner, so the voucher reaches the owner's
+// statement; any other plate is stored as typed, after the warning.
+void TestNakitGirisCikisEkle::plateNamesTheRegisteredVehicleIgnoringSpacesAndCase_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<bool>("warned");
-    QTest::newRow("registered") << "34İK001" << "40" << "34İK001" << false;
-    QTest::newRow("unregistered") << "35KL9" << "40" << "35KL9" << true;
-    QTest::newRow("spaces kept") << "34 abc 12" << "40" << "34 ABC 12" << true;
-    QTest::newRow("unregistered, no amount") << "35KL9" << "" << "" << true;
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("registered") << "34İK001" << "40" << "34İK001" << "İsmail Kaya";
+    QTest::newRow("spaces and lower case") << "34 abc 12" << "40" << "34ABC12" << "Kemal Usta";
+    QTest::newRow("unregistered") << "35KL9" << "40" << "35KL9" << "";
+    QTest::newRow("unregistered, spaces kept") << "35 kl 9" << "40" << "35 KL 9" << "";
+    QTest::newRow("unregistered, no amount") << "35KL9" << "" << "" << "";
 }
 
-void TestNakitGirisCikisEkle::plateIsStoredAsTyped()
+void TestNakitGirisCikisEkle::plateNamesTheRegisteredVehicleIgnoringSpacesAndCase()
 {
     QFETCH(QString, typed);
     QFETCH(QString, amount);
     QFETCH(QString, stored);
-    QFETCH(bool, warned);
+    QFETCH(QString, owner);
+    const bool warned = owner.isEmpty();
     m_fx->open();
     bool stayedOpen = false;
     m_fx->addVoucher([&](TNakitGirisCikisEkle *entry) {
@@ -248,9 +254,9 @@ void TestNakitGirisCikisEkle::plateIsStoredAsTyped()
     }
     QVERIFY(!stayedOpen);
     QCOMPARE(m_fx->count(), CashFixture::SeededVouchers + 1);
-    const QString owner = warned ? QString() : QString("İsmail Kaya");
-    QCOMPARE(m_fx->stored("SELECT COALESCE(ARAC_SAHIBI, '') FROM NAKIT_HAREKET WHERE PLAKA='" + stored + "'").toString(),
-             owner);
+    const QString saved = " FROM NAKIT_HAREKET WHERE KIMLIK=(SELECT MAX(KIMLIK) FROM NAKIT_HAREKET)";
+    QCOMPARE(m_fx->stored("SELECT PLAKA" + saved).toString(), stored);
+    QCOMPARE(m_fx->stored("SELECT COALESCE(ARAC_SAHIBI, '')" + saved).toString(), owner);
 }
 
 void TestNakitGirisCikisEkle::requiredBoxEmptyStopsWithoutAWord_data()
