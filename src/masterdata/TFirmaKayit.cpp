@@ -2,7 +2,9 @@
 
 #include "ActionRunner.h"
 #include "Dataset.h"
+#include "Dialogs.h"
 #include "LookUp.h"
+#include "Permissions.h"
 #include "RowWrite.h"
 #include "SpeedButton.h"
 #include "TDM.h"
@@ -106,14 +108,36 @@ void TFirmaKayit::SPED_BTN_1Click()
         {QStringLiteral("ADRES"), EditAdres->text()},
     };
     // Editing a key that found no firm stores the firm as a new one.
-    if (isEditMode() && !firms.isEmpty())
+    if (isEditMode() && !firms.isEmpty()) {
         editRow(firms, values);
-    else
+    } else {
         appendRow(firms, values);
+        if (!isEditMode())
+            offerToCurrentUser(firms.asString(QStringLiteral("KIMLIK")));
+    }
 
     clearBoxes();
     if (isEditMode())
         accept();
+}
+
+// The timesheet lists only the firms assigned to the user. One who may assign firms
+// ("Ayarlar Girebilir") is asked whether to take the new firm; others are told whom to ask.
+void TFirmaKayit::offerToCurrentUser(const QString &firmNo)
+{
+    if (!Permissions::allows(DM->flag(QStringLiteral("KAyarlar")))) {
+        Dialogs::instance().message(QStringLiteral(
+            "Firma kaydedildi. Puantajda görebilmek için yöneticinizden bu firmayı size atamasını isteyin."));
+        return;
+    }
+    if (!Dialogs::instance().question(QStringLiteral("Firma Ataması"),
+                                      QStringLiteral("Firma kaydedildi. Puantajda çalışabilmeniz için "
+                                                     "firmalarınıza eklensin mi?"),
+                                      Dialogs::Icon::Question))
+        return;
+    Dataset &assignments = lookUp({QStringLiteral("SELECT * FROM KullaniciFirmalar WHERE KullaniciNo=:KullaniciNo")},
+                                  {{QStringLiteral("KullaniciNo"), DM->KKunllaniciNo}});
+    appendRow(assignments, {{QStringLiteral("KullaniciNo"), DM->KKunllaniciNo}, {QStringLiteral("FirmaNo"), firmNo}});
 }
 
 void TFirmaKayit::clearBoxes()

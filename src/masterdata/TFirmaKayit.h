@@ -30,6 +30,7 @@ protected:
 private:
     bool isEditMode() const { return FGelen == EditMode; }
     void clearBoxes();
+    void offerToCurrentUser(const QString &firmNo);
 
     QLineEdit *EditFirmaAdi;
     QLineEdit *EditYetkili;

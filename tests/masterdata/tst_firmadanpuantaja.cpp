@@ -70,6 +70,7 @@ void TestFirmadanPuantaja::routesEnteredOnTheScreensFillTheMonth()
             enterFirm(editor);
             return editor->result();
         });
+        fx.dialogs().answer(true); // the new firm joins the user's firms
         FirmsFixture::click(&list, "SpeedButton2");
         fx.dialogs().onExec([](QDialog *screen) {
             enterProjectAndRoutes(screen);
@@ -78,10 +79,11 @@ void TestFirmadanPuantaja::routesEnteredOnTheScreensFillTheMonth()
         FirmsFixture::click(&list, "SpeedButton4");
         QCOMPARE(fx.dialogs().screens(), (QStringList{"TFirmaKayit", "TFirmaProjeleri"}));
     }
-    QVERIFY(fx.dialogs().shown().isEmpty());
+    QCOMPARE(fx.dialogs().questions().size(), 1);
+    fx.dialogs().clear();
     const QString firm = fx.stored("SELECT KIMLIK FROM FIRMALAR WHERE FIRMA_ADI='Anka Tekstil'").toString();
     QVERIFY(!firm.isEmpty());
-    fx.exec("INSERT INTO KullaniciFirmalar (KullaniciNo, FirmaNo) VALUES (7, " + firm + ")");
+    QCOMPARE(fx.count("KullaniciFirmalar", "KullaniciNo=7 AND FirmaNo=" + firm), 1);
 
     // The timesheet opens on the fixture's day, in March 2026.
     {

@@ -30,6 +30,8 @@ private slots:
 
     // editor
     void newFirmsAreSavedOneAfterTheOther();
+    void newFirmIsOfferedToItsCreator_data();
+    void newFirmIsOfferedToItsCreator();
     void checksShowTheirMessagesInOrder_data();
     void checksShowTheirMessagesInOrder();
     void editChangesTheFirmAndCloses();
@@ -306,6 +308,8 @@ void TestFirmalar::newFirmsAreSavedOneAfterTheOther()
                             FirmsFixture::longText("Tel"), FirmsFixture::longText("Adres")};
     QStringList afterSave;
     bool stayedOpen = false;
+    m_fx->dialogs().answer(false); // not taken into the user's firms (twice)
+    m_fx->dialogs().answer(false);
     inEditor("SpeedButton2", [&](TFirmaKayit *editor) {
         QCOMPARE(editor->windowTitle(), QString("FirmaKayit"));
         // The boxes take no more than the column holds.
@@ -343,6 +347,50 @@ void TestFirmalar::newFirmsAreSavedOneAfterTheOther()
     });
     QCOMPARE(m_fx->dialogs().messages().last(), QString("Lütfen firma adını kontrol ediniz mükerrer kayıt var!"));
     QCOMPARE(m_fx->count("FIRMALAR"), 8);
+}
+
+void TestFirmalar::newFirmIsOfferedToItsCreator_data()
+{
+    QTest::addColumn<QString>("settingsFlag");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("assigned");
+    QTest::newRow("may assign, takes it") << "Evet" << true << true;
+    QTest::newRow("may assign, declines") << "Evet" << false << false;
+    QTest::newRow("may not assign") << "Hayır" << false << false;
+}
+
+// A new firm is invisible in the timesheet until it is assigned: its creator is asked,
+// or told whom to ask.
+void TestFirmalar::newFirmIsOfferedToItsCreator()
+{
+    QFETCH(QString, settingsFlag);
+    QFETCH(bool, answer);
+    QFETCH(bool, assigned);
+    m_fx->db().dm().setFlag("KAyarlar", settingsFlag);
+    const bool mayAssign = settingsFlag == "Evet";
+    if (mayAssign)
+        m_fx->dialogs().answer(answer);
+    openList();
+    const QString name = FirmsFixture::longText("Kuzey");
+    inEditor("SpeedButton2", [&](TFirmaKayit *editor) {
+        fill(editor, {name, "Kaan"});
+        FirmsFixture::click(editor, "SPED_BTN_1");
+        FirmsFixture::click(editor, "SpeedButton1");
+    });
+    const QString firm =
+        m_fx->stored("SELECT KIMLIK FROM FIRMALAR WHERE FIRMA_ADI='" + QString(name).replace("'", "''") + "'").toString();
+    QVERIFY(!firm.isEmpty());
+    QCOMPARE(m_fx->count("KullaniciFirmalar", "KullaniciNo=7 AND FirmaNo=" + firm), assigned ? 1 : 0);
+    QCOMPARE(m_fx->count("KullaniciFirmalar", "FirmaNo=" + firm), assigned ? 1 : 0);
+    if (mayAssign) {
+        QCOMPARE(m_fx->dialogs().questions(),
+                 QStringList{"Firma kaydedildi. Puantajda çalışabilmeniz için firmalarınıza eklensin mi?"});
+        QVERIFY(m_fx->dialogs().messages().isEmpty());
+    } else {
+        QVERIFY(m_fx->dialogs().questions().isEmpty());
+        QCOMPARE(m_fx->dialogs().messages(),
+                 QStringList{"Firma kaydedildi. Puantajda görebilmek için yöneticinizden bu firmayı size atamasını isteyin."});
+    }
 }
 
 void TestFirmalar::checksShowTheirMessagesInOrder_data()
