@@ -97,10 +97,10 @@ QWidget *TAnasayfa::buildMenu()
         QFont bold = button->font();
         bold.setBold(true);
         button->setFont(bold);
-        if (launcher.hasAction) {
-            button->setEnabled(bool(launcher.open));
+        // A button whose screen does not exist yet is disabled, and drawn so.
+        button->setEnabled(launcher.hasAction && launcher.open);
+        if (launcher.hasAction)
             connect(button, &QToolButton::clicked, this, [this, &launcher] { launch(launcher); });
-        }
         m_buttons << button;
     }
     return Panel_MENU;

@@ -109,7 +109,8 @@ bool mayBeCut(const QModelIndex &index, int available)
 
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const bool selected = option.state & QStyle::State_Selected;
+    // A locked cell shows what it is also in the selected row.
+    const bool selected = (option.state & QStyle::State_Selected) && !index.data(GridModel::LockedCellRole).toBool();
     const bool current = option.state & QStyle::State_HasFocus;
     const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
     QColor textColour;

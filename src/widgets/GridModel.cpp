@@ -155,6 +155,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return isLocked(index.row()) && index.column() == firstShownColumn();
     case WidestTextRole:
         return widestText(index.column());
+    case LockedCellRole:
+        return markOf(index).locked;
     case InputRole:
         return int(column ? column->input : CellInput::Text);
     case TableExport::ValueRole:

@@ -25,6 +25,8 @@ public:
     static constexpr int LockMarkRole = Qt::UserRole + 3;
     // Pixels of the widest text the column's loaded rows show; -1 while not measured.
     static constexpr int WidestTextRole = Qt::UserRole + 4;
+    // True on a cell whose mark locks it: it keeps its own colours in a selected row.
+    static constexpr int LockedCellRole = Qt::UserRole + 5;
 
     explicit GridModel(Dataset *dataset, QObject *parent = nullptr);
 

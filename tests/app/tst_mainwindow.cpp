@@ -35,7 +35,7 @@ private slots:
     void documentWarningCountsActiveVehiclesAndOpensThem_data();
     void documentWarningCountsActiveVehiclesAndOpensThem();
     void dovizKurlariOpensTheRateScreen();
-    void tanimlamaDoesNothing();
+    void tanimlamaIsDisabled();
     void styleFallsBackToTheStandardLook();
 
 private:
@@ -349,12 +349,14 @@ void MainWindowTest::dovizKurlariOpensTheRateScreen()
     QVERIFY(app.dialogs.messages().isEmpty());
 }
 
-void MainWindowTest::tanimlamaDoesNothing()
+// A button whose screen does not exist yet is disabled (and drawn so); a click does nothing.
+void MainWindowTest::tanimlamaIsDisabled()
 {
     AppFixture app;
     app.loginAsNewUser("Kullanıcı");
     auto *button = app.control<QToolButton>("spd_Tanimlamalar");
-    QVERIFY(button->isEnabled());
+    QVERIFY(button->isVisible());
+    QVERIFY(!button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(app.dialogs.screens().isEmpty());
     QVERIFY(app.dialogs.shown().isEmpty());
