@@ -14,42 +14,6 @@ namespace FirstAccount {
 
 namespace {
 
-// Everything written while it lives is committed together or not at all.
-class TransactionScope
-{
-public:
-    explicit TransactionScope(Connection &connection) : m_connection(connection)
-    {
-        connection.ensureOpen();
-        m_db = connection.database();
-        const QString begin = connection.dialect().beginForWriting();
-        if (begin.isEmpty()) {
-            if (!m_db.transaction())
-                throw connection.failure(m_db.lastError());
-        } else {
-            QSqlQuery query(m_db);
-            if (!query.exec(begin))
-                throw connection.failure(query.lastError());
-        }
-    }
-    ~TransactionScope()
-    {
-        if (!m_committed)
-            m_db.rollback();
-    }
-    void commit()
-    {
-        if (!m_db.commit())
-            throw m_connection.failure(m_db.lastError());
-        m_committed = true;
-    }
-
-private:
-    Connection &m_connection;
-    QSqlDatabase m_db;
-    bool m_committed = false;
-};
-
 // Takes the accounts table for this transaction, then looks whether it holds a row.
 bool accountsExistUnderLock(Connection &connection)
 {
@@ -118,7 +82,7 @@ qint64 create(TDM &dm, const NewAccount &account)
     const QString passwordHash = PasswordHash::hash(account.password);
     qint64 userId = 0;
     {
-        TransactionScope transaction(dm.DB);
+        WriteTransaction transaction(dm.DB);
         if (accountsExistUnderLock(dm.DB))
             return 0;
         try {
@@ -134,7 +98,7 @@ qint64 create(TDM &dm, const NewAccount &account)
     }
     if (account.withSampleData) {
         const QList<int> firmIds = SampleData::generate(dm.DB);
-        TransactionScope transaction(dm.DB);
+        WriteTransaction transaction(dm.DB);
         assignFirms(dm, userId, firmIds);
         transaction.commit();
     }

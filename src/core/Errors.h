@@ -57,6 +57,14 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// A row was to be stored under a row of another table (an account, a project) that no
+// longer exists; nothing was stored.
+class MissingParentError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // Ends the current action quietly: no message, the rest of the action does not run.
 class SilentAbort : public std::exception
 {

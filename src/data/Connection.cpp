@@ -231,3 +231,61 @@ void Connection::execScript(const QString &script)
         throw failure(error);
     }
 }
+
+WriteTransaction::WriteTransaction(Connection &connection)
+    : m_connection(connection), m_outermost(connection.m_transactionDepth == 0)
+{
+    if (m_outermost) {
+        connection.ensureOpen();
+        QSqlDatabase db = connection.database();
+        // SQLite takes its write lock at BEGIN IMMEDIATE, so two writers queue up instead
+        // of one failing when it first writes.
+        const QString begin = connection.dialect().beginForWriting();
+        if (begin.isEmpty()) {
+            if (!db.transaction())
+                throw connection.failure(db.lastError());
+        } else {
+            QSqlQuery query(db);
+            if (!query.exec(begin))
+                throw connection.failure(query.lastError());
+        }
+    }
+    ++connection.m_transactionDepth;
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    rollback();
+}
+
+void WriteTransaction::commit()
+{
+    if (!m_open)
+        return;
+    if (m_outermost) {
+        QSqlDatabase db = m_connection.database();
+        if (!db.commit()) {
+            // A refused COMMIT may leave the transaction open (SQLite keeps it).
+            const QSqlError error = db.lastError();
+            db.rollback();
+            end();
+            throw m_connection.failure(error);
+        }
+    }
+    end();
+}
+
+void WriteTransaction::rollback()
+{
+    if (!m_open)
+        return;
+    if (m_outermost)
+        m_connection.database().rollback();
+    end();
+}
+
+void WriteTransaction::end()
+{
+    m_open = false;
+    --m_connection.m_transactionDepth;
+}

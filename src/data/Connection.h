@@ -47,10 +47,36 @@ public:
     void execScript(const QString &script);
 
 private:
+    friend class WriteTransaction;
     bool isConnectionLoss(const QSqlError &error) const;
 
     QString m_name;
+    int m_transactionDepth = 0; // write transactions open, the outermost one included
     ConnectionSettings m_settings;
     bool m_wanted = false; // opened by its user and not closed since
     bool m_lost = false;
+};
+
+// Everything written on the connection while it lives is committed by commit(), or rolled
+// back when it ends without. One begun while another is open joins it: only the outermost
+// commits or rolls back, so a failure anywhere inside undoes the whole.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(Connection &connection);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+
+    void commit();
+    // Ends it at once (a failed statement's error is then reported with the server free
+    // again); nothing for a joined one, whose outermost transaction rolls back.
+    void rollback();
+
+private:
+    void end();
+
+    Connection &m_connection;
+    bool m_outermost;
+    bool m_open = true;
 };

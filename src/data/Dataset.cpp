@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include "Connection.h"
+#include "DatasetSql.h"
 #include "Errors.h"
 #include "SchemaKeys.h"
 #include "SqliteLibrary.h"
@@ -169,25 +170,6 @@ QStringList placeholders(const QString &sql)
     return names;
 }
 
-// The one table of a "SELECT * FROM table" result, or of the first table of a join
-// whose columns are selected with "table.*".
-QString updatableTable(const QString &sql)
-{
-    static const QRegularExpression single(
-        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(where\\b.*|order\\b.*)?$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression joined(
-        QStringLiteral("^\\s*select\\s+.*\\b([A-Za-z_][A-Za-z0-9_]*)\\.\\*.*\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const auto match = single.match(sql);
-    if (match.hasMatch())
-        return match.captured(1);
-    const auto join = joined.match(sql);
-    if (join.hasMatch() && join.captured(1).compare(join.captured(2), Qt::CaseInsensitive) == 0)
-        return join.captured(2);
-    return QString();
-}
-
 // The SQLite driver's connections may be read through this program's sqlite3 functions
 // only when the driver uses the same library; all of them come from one plugin.
 bool runsOnOurSqlite(const QSqlDriver *driver)
@@ -202,14 +184,24 @@ QString sqliteError(sqlite3 *handle)
     return QString::fromUtf8(sqlite3_errmsg(handle));
 }
 
+// A cell's key in the stored forms of a result.
+qint64 cellKey(int rawRow, int field)
+{
+    return (qint64(rawRow) << 16) | field;
+}
+
 } // namespace
 
-struct Dataset::PendingPost
+QVariant DatasetSql::bindable(const QVariant &value, DatabaseKind kind)
 {
-    int rawRow;
-    QVector<QVariant> before;   // the row as it was, restored when the batch fails
-    QVector<int> columns;       // changed fields
-};
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+        return QVariant(QMetaType::fromType<QString>());
+    if (kind == DatabaseKind::Embedded && value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (kind == DatabaseKind::Embedded && value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    return value;
+}
 
 Dataset::Dataset(const QString &name, Connection *connection, QObject *parent)
     : QObject(parent), m_connection(connection)
@@ -228,19 +220,6 @@ void Dataset::addSql(const QString &line) { m_sql << line; }
 void Dataset::setParam(const QString &name, const QVariant &value) { m_params.insert(upper(name), value); }
 QVariant Dataset::param(const QString &name) const { return m_params.value(upper(name)); }
 void Dataset::clearParams() { m_params.clear(); }
-
-static QVariant bindable(const QVariant &value, DatabaseKind kind)
-{
-    // An empty text is bound as NULL: it stores NULL and matches nothing, the same on every
-    // server (PostgreSQL refuses '' for a number column outright).
-    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
-        return QVariant(QMetaType::fromType<QString>());
-    if (kind == DatabaseKind::Embedded && value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (kind == DatabaseKind::Embedded && value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-    return value;
-}
 
 // --- field definitions -----------------------------------------------------------
 
@@ -272,6 +251,7 @@ void Dataset::open()
     m_view.clear();
     m_removed.clear();
     m_calcErrors.clear();
+    m_storedForms.clear();
     const QSqlDriver *driver = m_connection->database().driver();
     QVariant handle = driver->handle();
     if (m_connection->dialect().kind() == DatabaseKind::Embedded && qstrcmp(handle.typeName(), "sqlite3*") == 0
@@ -279,7 +259,7 @@ void Dataset::open()
         readWithSqlite(*static_cast<sqlite3 **>(handle.data()));
     else
         readWithQuery();
-    m_table = updatableTable(sqlText());
+    m_table = DatasetSql::updatableTable(sqlText());
     m_keyField = m_table.isEmpty() ? QString() : SchemaKeys::keyColumn(m_table);
     m_state = State::Browse;
     rebuildView();
@@ -338,7 +318,7 @@ void Dataset::readWithSqlite(void *rawHandle)
 
     for (int p = 1; p <= sqlite3_bind_parameter_count(statement); ++p) {
         const char *rawName = sqlite3_bind_parameter_name(statement, p);
-        const QVariant value = rawName ? bindable(param(QString::fromUtf8(rawName + 1)), DatabaseKind::Embedded)
+        const QVariant value = rawName ? DatasetSql::bindable(param(QString::fromUtf8(rawName + 1)), DatabaseKind::Embedded)
                                        : QVariant();
         int rc = SQLITE_OK;
         if (value.isNull()) {
@@ -374,11 +354,13 @@ void Dataset::readWithSqlite(void *rawHandle)
     {
         QByteArray text;
         QVariant value;
+        QVariant stored;   // the text as stored, where the value differs from it
         bool known = false;
     };
     std::vector<Previous> previous(fieldCount);
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const int rawRow = int(m_rows.size());
         QVector<QVariant> row;
         row.reserve(fieldCount);
         for (int f = 0; f < fieldCount; ++f) {
@@ -397,45 +379,56 @@ void Dataset::readWithSqlite(void *rawHandle)
                 row.emplaceBack();
                 break;
             case SQLITE_INTEGER:
-                if (field.type == FieldType::Float)
+                if (field.type == FieldType::Float) {
                     row.emplaceBack(double(sqlite3_value_int64(cell)));
-                else if (field.type == FieldType::Text)
+                } else if (field.type == FieldType::Text) {
                     row.emplaceBack(QString::number(sqlite3_value_int64(cell)));
-                else
+                    keepStoredForm(rawRow, f, qint64(sqlite3_value_int64(cell)));
+                } else {
                     row.emplaceBack(qint64(sqlite3_value_int64(cell)));
+                }
                 break;
             case SQLITE_FLOAT:
-                if (field.type == FieldType::Text)
+                if (field.type == FieldType::Text) {
                     row.emplaceBack(TurkishFormat::general(sqlite3_value_double(cell)));
-                else
+                    keepStoredForm(rawRow, f, sqlite3_value_double(cell));
+                } else {
                     row.emplaceBack(sqlite3_value_double(cell));
+                }
                 break;
             default: {
                 const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
                 const int size = sqlite3_value_bytes(cell);
                 Previous &last = previous[f];
-                if (last.known && last.text.size() == size && std::memcmp(last.text.constData(), bytes, size) == 0) {
-                    row.emplaceBack(last.value);
-                    break;
+                if (!last.known || last.text.size() != size || std::memcmp(last.text.constData(), bytes, size) != 0) {
+                    last.stored = QVariant();
+                    if (field.type == FieldType::DateTime) {
+                        last.value = storedDateTime(bytes, size);
+                        if (storedDateTimeKey(bytes, size) < 0) // an older form, or no date at all
+                            last.stored = QString::fromUtf8(bytes, size);
+                    } else {
+                        const QString text = QString::fromUtf8(bytes, size);
+                        if (field.type == FieldType::Float || field.type == FieldType::Integer) {
+                            last.value = normalise(f, text);
+                            last.stored = text;
+                        } else {
+                            last.value = field.fixedWidth ? trimRight(text) : text;
+                            if (field.fixedWidth && size > 0 && bytes[size - 1] == ' ')
+                                last.stored = text;
+                        }
+                    }
+                    last.text.resize(size);
+                    std::memcpy(last.text.data(), bytes, size);
+                    last.known = true;
                 }
-                if (field.type == FieldType::DateTime) {
-                    last.value = storedDateTime(bytes, size);
-                } else {
-                    const QString text = QString::fromUtf8(bytes, size);
-                    if (field.type == FieldType::Float || field.type == FieldType::Integer)
-                        last.value = normalise(f, text);
-                    else
-                        last.value = field.fixedWidth ? trimRight(text) : text;
-                }
-                last.text.resize(size);
-                std::memcpy(last.text.data(), bytes, size);
-                last.known = true;
                 row.emplaceBack(last.value);
+                if (!last.stored.isNull())
+                    keepStoredForm(rawRow, f, last.stored);
                 break;
             }
             }
         }
-        calculateStored(row, int(m_rows.size()));
+        calculateStored(row, rawRow);
         m_rows << std::move(row);
     }
     if (rc != SQLITE_DONE)
@@ -461,12 +454,12 @@ void Dataset::readWithQuery()
     const int fieldCount = int(m_fields.size());
     QVector<QVariant> row(fieldCount);
     while (query.next()) {
+        const int rawRow = int(m_rows.size());
         for (int f = 0; f < fieldCount; ++f) {
             const int c = m_resultColumn[f];
-            const QVariant value = c < 0 ? QVariant() : query.value(c);
-            row[f] = value.isNull() ? QVariant() : normalise(f, value);
+            row[f] = c < 0 ? QVariant() : readStored(rawRow, f, query.value(c));
         }
-        calculateStored(row, int(m_rows.size()));
+        calculateStored(row, rawRow);
         m_rows << row;
     }
     if (query.lastError().isValid())
@@ -485,6 +478,7 @@ void Dataset::close()
     m_view.clear();
     m_removed.clear();
     m_calcErrors.clear();
+    m_storedForms.clear();
     m_buffer.clear();
     m_current = -1;
     m_eof = m_bof = true;
@@ -514,9 +508,50 @@ void Dataset::execWithParams(QSqlQuery &query) const
     if (!query.prepare(text))
         throw m_connection->failure(query.lastError());
     for (const QString &name : placeholders(text))
-        query.bindValue(QLatin1Char(':') + name, bindable(param(name), m_connection->dialect().kind()));
+        query.bindValue(QLatin1Char(':') + name, DatasetSql::bindable(param(name), m_connection->dialect().kind()));
     if (!query.exec())
         throw m_connection->failure(query.lastError());
+}
+
+// --- stored forms ---------------------------------------------------------------------
+
+QVariant Dataset::readStored(int rawRow, int field, const QVariant &stored)
+{
+    if (stored.isNull())
+        return QVariant();
+    const QVariant value = normalise(field, stored);
+    bool differs;
+    if (stored.typeId() == QMetaType::QString)
+        // A server compares char(n) ignoring the padding trimmed off; SQLite compares it exactly.
+        differs = value.typeId() != QMetaType::QString
+                  || (value.toString() != stored.toString() && m_connection->dialect().kind() == DatabaseKind::Embedded);
+    else if (stored.typeId() == QMetaType::QDate)
+        differs = true;
+    else
+        differs = value.typeId() == QMetaType::QString; // a number read into a text field
+    if (differs)
+        keepStoredForm(rawRow, field, stored);
+    return value;
+}
+
+void Dataset::keepStoredForm(int rawRow, int field, const QVariant &stored)
+{
+    m_storedForms.insert(cellKey(rawRow, field), stored);
+}
+
+void Dataset::forgetStoredForms(int rawRow, const QVector<int> &fields)
+{
+    if (m_storedForms.isEmpty())
+        return;
+    for (int field : fields)
+        m_storedForms.remove(cellKey(rawRow, field));
+}
+
+QVariant Dataset::storedForm(int rawRow, int field, const QVector<QVariant> &asRead) const
+{
+    const auto found = m_storedForms.constFind(cellKey(rawRow, field));
+    const QVariant &value = found != m_storedForms.constEnd() ? *found : asRead[field];
+    return DatasetSql::storable(value, m_connection->dialect().kind());
 }
 
 // --- rows and navigation ------------------------------------------------------------
@@ -982,242 +1017,6 @@ void Dataset::cancel()
         setState(State::Browse);
         emit rowChanged(m_current);
     }
-}
-
-void Dataset::post()
-{
-    if (!isEditing())
-        return;
-    if (m_table.isEmpty() || m_keyField.isEmpty())
-        throw DatabaseError(QStringLiteral("%1: bu sorgunun sonucu güncellenemez.").arg(name()));
-    if (m_state == State::Insert) {
-        writeInsert();
-    } else if (m_batch) {
-        PendingPost pending{m_view[m_current], m_rows[m_view[m_current]], {}};
-        for (int f = 0; f < m_changed.size(); ++f)
-            if (m_changed[f])
-                pending.columns << f;
-        if (!pending.columns.isEmpty())
-            m_batch->append(pending);
-    } else {
-        writeUpdate();
-    }
-    calculateStored(m_buffer, m_view[m_current]);
-    m_rows[m_view[m_current]] = m_buffer;
-    m_buffer.clear();
-    setState(State::Browse);
-    emit rowChanged(m_current);
-}
-
-void Dataset::writeInsert()
-{
-    QStringList columns;
-    QVector<QVariant> values;
-    for (int f = 0; f < m_fields.size(); ++f) {
-        if (!m_changed[f] || m_fields[f].calculated || m_fields[f].readOnly)
-            continue;
-        columns << m_fields[f].name;
-        values << m_buffer[f];
-    }
-    m_connection->ensureOpen();
-    const DatabaseKind kind = m_connection->dialect().kind();
-    QSqlQuery query(m_connection->database());
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!query.prepare(m_connection->dialect().insertReturningRow(m_table, columns)))
-        throw m_connection->failure(query.lastError());
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i].typeId() == QMetaType::QString ? values[i] : bindable(values[i], kind));
-    if (!query.exec())
-        throw m_connection->failure(query.lastError());
-    if (query.next()) {
-        const QSqlRecord record = query.record();
-        for (int c = 0; c < record.count(); ++c) {
-            const int f = fieldIndex(record.fieldName(c));
-            if (f >= 0 && !m_fields[f].calculated)
-                m_buffer[f] = normalise(f, query.value(c));
-        }
-    }
-}
-
-void Dataset::writeUpdate()
-{
-    QStringList assignments;
-    QVector<QVariant> values;
-    for (int f = 0; f < m_fields.size(); ++f) {
-        if (!m_changed[f] || m_fields[f].calculated)
-            continue;
-        assignments << m_fields[f].name + QStringLiteral("=?");
-        values << m_buffer[f];
-    }
-    if (assignments.isEmpty())
-        return;
-    const int key = requireField(m_keyField);
-    const DatabaseKind kind = m_connection->dialect().kind();
-    m_connection->ensureOpen();
-    QString where = m_keyField + QStringLiteral("=?");
-    const QString condition = updateCondition ? updateCondition() : QString();
-    if (!condition.isEmpty())
-        where += QStringLiteral(" AND (%1)").arg(condition);
-    QSqlQuery query(m_connection->database());
-    if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                           .arg(m_table, assignments.join(QStringLiteral(", ")), where)))
-        throw m_connection->failure(query.lastError());
-    int i = 0;
-    for (const QVariant &value : values)
-        query.bindValue(i++, value.typeId() == QMetaType::QString ? value : bindable(value, kind));
-    query.bindValue(i, m_rows[m_view[m_current]][key]);
-    if (!query.exec())
-        throw m_connection->failure(query.lastError());
-    if (query.numRowsAffected() == 0)
-        staleRow();
-}
-
-void Dataset::staleRow()
-{
-    // The pending edit is dropped and the rows are read again as they are stored now.
-    m_buffer.clear();
-    m_state = State::Browse;
-    refresh();
-    throw StaleRowError(StaleRowMessage);
-}
-
-void Dataset::remove()
-{
-    if (m_state == State::Insert) {
-        cancel();
-        return;
-    }
-    if (!isOpen() || m_current < 0)
-        throw DatabaseError(QStringLiteral("%1: boş bir veri kümesinde bu işlem yapılamaz.").arg(name()));
-    if (m_state == State::Edit)
-        cancel();
-    if (m_table.isEmpty() || m_keyField.isEmpty())
-        throw DatabaseError(QStringLiteral("%1: bu sorgunun sonucu güncellenemez.").arg(name()));
-    m_connection->ensureOpen();
-    const QVariant key = m_rows[m_view[m_current]][requireField(m_keyField)];
-    QSqlQuery query(m_connection->database());
-    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_table, m_keyField)))
-        throw m_connection->failure(query.lastError());
-    query.bindValue(0, key);
-    if (!query.exec())
-        throw m_connection->failure(query.lastError());
-    if (query.numRowsAffected() == 0)
-        staleRow();
-    const int row = m_current;
-    m_removed.insert(m_view[row]);
-    m_view.remove(row);
-    emit rowRemoved(row);
-    m_current = m_view.isEmpty() ? -1 : qMin(row, int(m_view.size()) - 1);
-    m_eof = m_view.isEmpty();
-    if (!controlsDisabled())
-        emit currentRowChanged(m_current);
-}
-
-// --- batches ---------------------------------------------------------------------------
-
-Dataset::Batch::Batch(Dataset &dataset) : m_dataset(dataset)
-{
-    dataset.checkBrowseMode();
-    dataset.m_batch = new QVector<PendingPost>();
-}
-
-Dataset::Batch::~Batch()
-{
-    if (m_done || !m_dataset.m_batch)
-        return;
-    // Nothing reached the database: put the rows back as they were.
-    if (m_dataset.isEditing())
-        m_dataset.cancel();
-    m_dataset.restoreBatch();
-}
-
-void Dataset::Batch::commit()
-{
-    m_dataset.checkBrowseMode();
-    m_dataset.flushBatch(); // on failure the destructor restores the rows
-    delete m_dataset.m_batch;
-    m_dataset.m_batch = nullptr;
-    m_done = true;
-}
-
-void Dataset::restoreBatch()
-{
-    // Latest first, so a row posted twice ends as it was before its first post.
-    for (auto pending = m_batch->crbegin(); pending != m_batch->crend(); ++pending)
-        m_rows[pending->rawRow] = pending->before;
-    delete m_batch;
-    m_batch = nullptr;
-    emit controlsEnabled();
-}
-
-void Dataset::flushBatch()
-{
-    if (m_batch->isEmpty())
-        return;
-    // Rows whose changed columns carry the same values are written by one statement.
-    struct Group { QVector<int> columns; QVector<QVariant> values; QVariantList keys; QSet<QString> keySet; };
-    QVector<Group> groups;
-    const int key = requireField(m_keyField);
-    for (const PendingPost &pending : *m_batch) {
-        QVector<QVariant> values;
-        for (int f : pending.columns)
-            values << m_rows[pending.rawRow][f];
-        auto found = std::find_if(groups.begin(), groups.end(), [&](const Group &g) {
-            return g.columns == pending.columns && g.values == values;
-        });
-        if (found == groups.end()) {
-            groups.append({pending.columns, values, {}});
-            found = groups.end() - 1;
-        }
-        // A row posted twice with the same values is written once, and counted once.
-        const QVariant &rowKey = pending.before[key];
-        if (!found->keySet.contains(rowKey.toString())) {
-            found->keySet.insert(rowKey.toString());
-            found->keys << rowKey;
-        }
-    }
-
-    m_connection->ensureOpen();
-    QSqlDatabase db = m_connection->database();
-    const DatabaseKind kind = m_connection->dialect().kind();
-    if (!db.transaction())
-        throw m_connection->failure(db.lastError());
-    // Rolls back while the failed statement still exists, so the server frees it cleanly.
-    auto fail = [&db, this](const QSqlError &error) {
-        db.rollback();
-        throw m_connection->failure(error);
-    };
-    constexpr int chunk = 500;
-    for (const Group &group : std::as_const(groups)) {
-        QStringList assignments;
-        for (int f : group.columns)
-            assignments << m_fields[f].name + QStringLiteral("=?");
-        for (qsizetype from = 0; from < group.keys.size(); from += chunk) {
-            const qsizetype count = qMin<qsizetype>(chunk, group.keys.size() - from);
-            QSqlQuery query(db);
-            if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 IN (%4)")
-                                   .arg(m_table, assignments.join(QStringLiteral(", ")), m_keyField,
-                                        QStringList(count, QStringLiteral("?")).join(QLatin1Char(',')))))
-                fail(query.lastError());
-            int i = 0;
-            for (const QVariant &value : group.values)
-                query.bindValue(i++, value.typeId() == QMetaType::QString ? value : bindable(value, kind));
-            for (qsizetype k = from; k < from + count; ++k)
-                query.bindValue(i++, group.keys[k]);
-            if (!query.exec())
-                fail(query.lastError());
-            if (query.numRowsAffected() != count) {
-                // A row was deleted by another workstation: nothing of the run is written.
-                query.finish();
-                db.rollback();
-                delete m_batch;
-                m_batch = nullptr;
-                staleRow();
-            }
-        }
-    }
-    if (!db.commit())
-        fail(db.lastError());
 }
 
 // --- filter and master-detail -------------------------------------------------------

@@ -15,6 +15,7 @@
 
 class Connection;
 class QSqlQuery;
+class WriteTransaction;
 
 enum class FieldType { Integer, Float, Text, DateTime, Other };
 
@@ -131,22 +132,30 @@ public:
     // --- editing one-table results ------------------------------------------
     void append();   // new row at the end, Insert state
     void edit();     // runs the before-edit handler, Edit state
-    void post();     // writes the row (only changed columns); commits at once
+    // Writes the row and commits at once. An update writes only the columns whose value
+    // differs from what was read, and only where the row still holds, in those columns,
+    // the values they had when read (as stored, NULL included) and where updateCondition
+    // holds: what another workstation stored meanwhile is never overwritten or reverted.
+    void post();
     void cancel();
     void remove();   // deletes the current row from the table
-    // An update or delete that reaches no row throws StaleRowError after re-reading the rows.
+    // An update or delete that reaches no row throws StaleRowError after re-reading the
+    // rows; one that would reach more than one row is rolled back and throws DatabaseError.
     QString tableName() const { return m_table; }
 
-    // Several posts in one transaction; rows stamped with the same changed
-    // values are written by one statement. Everything or nothing is written.
+    // Several posts in one transaction; rows stamped with the same changed values, which
+    // held the same values when read, are written by one statement, each under the same
+    // compare as a single post and under `rowCondition` (SQL on the table's columns, empty
+    // for none) in place of updateCondition. Everything or nothing is written.
     class Batch
     {
     public:
-        explicit Batch(Dataset &dataset);
+        Batch(Dataset &dataset, const QString &rowCondition);
         ~Batch();                 // rolls back unless commit() ran
         void commit();
     private:
         Dataset &m_dataset;
+        QString m_rowCondition;
         bool m_done = false;
     };
 
@@ -156,7 +165,8 @@ public:
     // Before a row goes into Edit state; may throw SilentAbort.
     std::function<void(Dataset &)> onBeforeEdit;
     // A condition the UPDATE of a single row adds to its key, so a rule holds against
-    // what another workstation stored meanwhile; empty for none.
+    // what another workstation stored meanwhile; empty for none. Batches take theirs
+    // from their caller.
     std::function<QString()> updateCondition;
     // Writes a calculated field of the row being calculated.
     void setCalculated(const QString &field, const QVariant &value);
@@ -190,6 +200,7 @@ signals:
 
 private:
     struct PendingPost;
+    struct PendingBatch;
     void checkBrowseMode();
     void setState(State state);
     void moveTo(int row);
@@ -205,15 +216,33 @@ private:
     void execWithParams(QSqlQuery &query) const;
     void readWithSqlite(void *handle);
     QVariant normalise(int field, const QVariant &value) const;
+    // A value of a cell as the driver gave it, as the field holds it; remembers the stored
+    // form where the two differ.
+    QVariant readStored(int rawRow, int field, const QVariant &stored);
+    // What a cell held in the database when it was read, as it is compared in an update's
+    // condition: padded text, a number or date kept as text, a number in a text column
+    // stay as stored. `asRead` is the row as read.
+    QVariant storedForm(int rawRow, int field, const QVector<QVariant> &asRead) const;
+    void keepStoredForm(int rawRow, int field, const QVariant &stored);
+    void forgetStoredForms(int rawRow, const QVector<int> &fields);
     QVariant fromText(int field, const QString &text) const;
     QString textOf(int field, const QVariant &value) const;
     int requireField(const QString &name) const;
     QVector<QVariant> &currentValues();
     const QVector<QVariant> &currentValues() const;
-    void writeInsert();
-    void writeUpdate();
-    void flushBatch();
+    void writeInsert(int rawRow);
+    void writeUpdate(int rawRow);
+    void addToBatch(int rawRow);
+    void flushBatch(const QString &rowCondition);
     void restoreBatch();
+    // The fields of `set` whose value `now` stores differently from `asRead`.
+    QVector<int> columnsToWrite(const QVector<QVariant> &asRead, const QVector<QVariant> &now,
+                                const QVector<int> &set) const;
+    QString updateStatement(const QVector<int> &columns, qsizetype keyCount, const QString &condition) const;
+    void bindUpdate(QSqlQuery &query, const QVector<QVariant> &values, const QVariantList &keys,
+                    const QVector<QVariant> &expected) const;
+    [[noreturn]] void failStatement(QSqlQuery &query, WriteTransaction &transaction);
+    void requireReached(QSqlQuery &query, WriteTransaction &transaction, qsizetype meant);
     void masterMoved();
 
     Connection *m_connection;
@@ -227,6 +256,7 @@ private:
     QVector<int> m_view;                 // visible rows (indices into m_rows)
     QSet<int> m_removed;                 // raw rows deleted; kept in m_rows so bookmarks stay valid
     QHash<int, QString> m_calcErrors;    // raw row -> why its calculation failed
+    QHash<qint64, QVariant> m_storedForms; // cell -> its stored form, where it differs from its value
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;
@@ -242,5 +272,5 @@ private:
     Dataset *m_master = nullptr;
     QString m_masterField;
     QString m_masterParam;
-    QVector<PendingPost> *m_batch = nullptr;
+    PendingBatch *m_batch = nullptr;
 };

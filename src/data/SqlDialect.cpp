@@ -70,6 +70,30 @@ QString SqlDialect::lockTableForWriting(const QString &table) const
     }
 }
 
+QString SqlDialect::unchangedCondition(const QString &column) const
+{
+    switch (m_kind) {
+    case DatabaseKind::PostgreSql:
+        return column + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    case DatabaseKind::SqlServer:
+        return QStringLiteral("(%1 = ? OR (%1 IS NULL AND ? IS NULL))").arg(column);
+    default:
+        return column + QStringLiteral(" IS ?");
+    }
+}
+
+QString SqlDialect::lockRow(const QString &table, const QString &keyColumn) const
+{
+    switch (m_kind) {
+    case DatabaseKind::PostgreSql:
+        return QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? FOR UPDATE").arg(table, keyColumn);
+    case DatabaseKind::SqlServer:
+        return QStringLiteral("SELECT %2 FROM %1 WITH (UPDLOCK, ROWLOCK) WHERE %2 = ?").arg(table, keyColumn);
+    default:
+        return QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(table, keyColumn); // the write lock covers it
+    }
+}
+
 QString SqlDialect::beginForWriting() const
 {
     return m_kind == DatabaseKind::Embedded ? QStringLiteral("BEGIN IMMEDIATE") : QString();

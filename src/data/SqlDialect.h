@@ -29,6 +29,12 @@ public:
     // table until the transaction ends (and waits while another holds it); empty where
     // the transaction's write lock already covers it.
     QString lockTableForWriting(const QString &table) const;
+    // A condition true while the column still holds the value bound to each of its "?"
+    // marks, NULL included: an update's check that what it read is what is stored.
+    QString unchangedCondition(const QString &column) const;
+    // Reads the key of the row of `table` whose key is bound to its "?" and keeps other
+    // transactions from changing or deleting that row until this one ends.
+    QString lockRow(const QString &table, const QString &keyColumn) const;
     // The schema script's resource path.
     QString schemaResource() const;
     // ODBC connection text for SQL Server through FreeTDS.

@@ -100,7 +100,9 @@ TDM::PuantajFields TDM::PuantajFields::locate(const QVector<FieldDef> &defs)
     return f;
 }
 
-TDM::TDM(QObject *parent) : QObject(parent)
+TDM::TDM(QObject *parent) : TDM(QStringLiteral("DB"), parent) {}
+
+TDM::TDM(const QString &connectionName, QObject *parent) : QObject(parent), DB(connectionName)
 {
     setObjectName(QStringLiteral("DM"));
     KullanicilarDB = makeDataset(QStringLiteral("KullanıcilarDB"), {QStringLiteral(" SELECT * FROM GIRIS_LOGLAR")});
@@ -118,11 +120,7 @@ TDM::TDM(QObject *parent) : QObject(parent)
     PuantajDB->onCalcFields = [this](Dataset &d) { PuantajDBCalcFields(d); };
     PuantajDB->onBeforeEdit = [this](Dataset &d) { PuantajDBBeforeEdit(d); };
     // The edit guard also holds in the statement, against an approval stored by another workstation.
-    PuantajDB->updateCondition = [this] {
-        return POnayYapiliyor.isEmpty()
-                   ? QStringLiteral("ONAYLANDI_MI IS NULL OR ONAYLANDI_MI <> '%1'").arg(Permissions::Yes)
-                   : QString();
-    };
+    PuantajDB->updateCondition = [this] { return POnayYapiliyor.isEmpty() ? notApprovedRow() : QString(); };
     KayitKopyalaDB = makeDataset(QStringLiteral("KayitKopyalaDB"), {QStringLiteral("select * from tPuantaj")});
     NakitGirisCikisDB = makeDataset(QStringLiteral("NakitGirisCikisDB"),
                                     {QStringLiteral("SELECT * FROM NAKIT_HAREKET "),
@@ -169,6 +167,16 @@ Dataset *TDM::newTimesheetRows(const QString &name, QObject *owner)
     rows->setFieldDefs(PuantajDB->fieldDefs());
     rows->onCalcFields = [this](Dataset &d) { PuantajDBCalcFields(d); };
     return rows;
+}
+
+QString TDM::notApprovedRow()
+{
+    return QStringLiteral("ONAYLANDI_MI IS NULL OR ONAYLANDI_MI <> '%1'").arg(Permissions::Yes);
+}
+
+QString TDM::approvedRow()
+{
+    return QStringLiteral("ONAYLANDI_MI = '%1'").arg(Permissions::Yes);
 }
 
 void TDM::clearCurrentUser()

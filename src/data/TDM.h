@@ -12,6 +12,9 @@ class TDM : public QObject
     Q_OBJECT
 public:
     explicit TDM(QObject *parent = nullptr);
+    // A data module whose connection has a name of its own, for several in one process
+    // (each used by one thread).
+    explicit TDM(const QString &connectionName, QObject *parent = nullptr);
     ~TDM() override;
 
     Connection DB;
@@ -47,6 +50,11 @@ public:
     // A dataset of timesheet rows of its own, owned by `owner`, with PuantajDB's fields
     // and totals; for screens that read rows without touching the shared one.
     Dataset *newTimesheetRows(const QString &name, QObject *owner);
+
+    // Conditions on a timesheet row as stored: not approved (the edit guard every update
+    // of a day cell holds) and approved (the rows a payment run may mark).
+    static QString notApprovedRow();
+    static QString approvedRow();
 
     // Handlers of PuantajDB.
     void PuantajDBCalcFields(Dataset &dataset);

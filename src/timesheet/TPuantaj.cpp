@@ -18,6 +18,8 @@
 #include "TDM.h"
 #include "TEkstraPuantaj.h"
 #include "TPPuantajYazdir.h"
+#include "TimesheetRows.h"
+#include "TimesheetRuns.h"
 #include "Today.h"
 #include "TurkishFormat.h"
 #include "WindowPlacement.h"
@@ -93,30 +95,6 @@ bool hides(const char *flagName)
 {
     return flag(flagName) == Permissions::No;
 }
-
-// "Evet" in DM->POnayYapiliyor while an approval or payment run marks rows, so
-// approved rows may be rewritten; emptied however the run ends.
-class ApprovalRunMark
-{
-public:
-    ApprovalRunMark() { DM->POnayYapiliyor = Permissions::Yes; }
-    ~ApprovalRunMark() { DM->POnayYapiliyor.clear(); }
-    ApprovalRunMark(const ApprovalRunMark &) = delete;
-    ApprovalRunMark &operator=(const ApprovalRunMark &) = delete;
-};
-
-// The grids stop following the dataset while code walks its rows.
-class QuietWalk
-{
-public:
-    explicit QuietWalk(Dataset &dataset) : m_dataset(dataset) { dataset.disableControls(); }
-    ~QuietWalk() { m_dataset.enableControls(); }
-    QuietWalk(const QuietWalk &) = delete;
-    QuietWalk &operator=(const QuietWalk &) = delete;
-
-private:
-    Dataset &m_dataset;
-};
 
 bool confirmRun(const QString &caption, const QString &firstLine)
 {
@@ -440,24 +418,10 @@ void TPuantaj::PuantajBul()
     if (!postPendingEdit())
         throw SilentAbort();
     BusyScope busy(*cxGridDBTableView1);
+    TimesheetRows::open(*DM, {.route = ComGuzergahlar->currentText(), .firmKey = FirmaKimlik,
+                              .month = ComAy->currentText(), .year = ComYil->currentText(),
+                              .plate = ComPlaka->currentText(), .project = ComProje->currentText()});
     Dataset &puantaj = *DM->PuantajDB;
-    puantaj.close();
-    puantaj.clearParams();
-    QStringList sql{QStringLiteral(" select * from tPuantaj where PUANTAJ_KIMLIK>0")};
-    auto condition = [&](const QString &column, const QString &value) {
-        if (value.isEmpty())
-            return;
-        sql << QStringLiteral(" AND %1=:%1").arg(column);
-        puantaj.setParam(column, value);
-    };
-    condition(QStringLiteral("GUZERGAH"), ComGuzergahlar->currentText());
-    condition(QStringLiteral("FIRMA_KIMLIK"), FirmaKimlik);
-    condition(QStringLiteral("DONEM_AY"), ComAy->currentText());
-    condition(QStringLiteral("DONEM_YIL"), ComYil->currentText());
-    condition(QStringLiteral("ARAC_PLAKA"), ComPlaka->currentText());
-    condition(QStringLiteral("PROJE_ADI"), ComProje->currentText());
-    puantaj.setSql(sql);
-    puantaj.open();
     // The grid takes the dataset once it holds this screen's rows; bound earlier it
     // would also lay its columns out over the rows left from the previous opening.
     if (!cxGridDBTableView1->dataset())
@@ -593,26 +557,7 @@ void TPuantaj::SpeedGuzergahEkleClick()
         return;
     if (!confirmRoutesAddedAgain())
         return;
-    Dataset &copy = *DM->KayitKopyalaDB;
-    copy.close();
-    copy.setSql({QStringLiteral(
-        " insert into  tPuantaj (PROJE_ADI, FIRMA_ADI, GUZERGAH, DONEM_AY, DONEM_YIL, ARAC_PLAKA, ARABACI_TUTAR,"
-        " FIRMA_TUTAR, EKLEYEN, PROJE_KIMLIK, FIRMA_KIMLIK, GUZERGAH_KIMLIK,ARAC_SAHIBI)"
-        " SELECT PROJELER.PROJE_ADI,FIRMALAR.FIRMA_ADI,GUZERGAHLAR.GUZERGAH,:DONEM_AY,:DONEM_YIL,"
-        "GUZERGAHLAR.PLAKA,GUZERGAHLAR.ARABACI,GUZERGAHLAR.FIRMA,:EKLEYEN,"
-        "PROJELER.KIMLIK,FIRMALAR.KIMLIK,GUZERGAHLAR.KIMLIK,GUZERGAHLAR.ARAC_SAHIBI"
-        " FROM GUZERGAHLAR "
-        " LEFT OUTER JOIN FIRMALAR ON GUZERGAHLAR.FIRMA_KIMLIK = FIRMALAR.KIMLIK "
-        " LEFT OUTER JOIN PROJELER ON GUZERGAHLAR.PROJE_KIMLIK = PROJELER.KIMLIK "
-        " where FIRMALAR.KIMLIK=:FIRMA_KIMLIK  and PROJELER.KIMLIK=:PROJE_KIMLIK ")});
-    copy.clearParams();
-    copy.setParam(QStringLiteral("DONEM_AY"), ComAy->currentText());
-    copy.setParam(QStringLiteral("DONEM_YIL"), ComYil->currentText());
-    copy.setParam(QStringLiteral("EKLEYEN"), DM->KGorunenAd);
-    copy.setParam(QStringLiteral("FIRMA_KIMLIK"), FirmaKimlik);
-    copy.setParam(QStringLiteral("PROJE_KIMLIK"), ProjeKimlik);
-    copy.execSql();
-    copy.close();
+    TimesheetRows::addAllRoutes(*DM, FirmaKimlik, ProjeKimlik, ComAy->currentText(), ComYil->currentText());
     PuantajBul();
 }
 
@@ -704,24 +649,21 @@ void TPuantaj::SpeedSilClick()
 void TPuantaj::SpeedOnayClick()
 {
     requirePermission(flag("KPuantajOnay"));
-    stampListedRows(QStringLiteral("Puantajı Onayla | Uyarı"),
-                    QStringLiteral("...:: TÜM PUANTAJLAR ONAYLANACAK BİRDAHA İŞLEM YAPAMAYACAKSINIZ! ::..."),
-                    {QStringLiteral("ONAYLAYAN"), QStringLiteral("ONAYLANDI_MI"), QStringLiteral("ONAY_TARIHI")},
-                    [](const Dataset &) { return true; });
+    if (!confirmListedRun(QStringLiteral("Puantajı Onayla | Uyarı"),
+                          QStringLiteral("...:: TÜM PUANTAJLAR ONAYLANACAK BİRDAHA İŞLEM YAPAMAYACAKSINIZ! ::...")))
+        return;
+    TimesheetRuns::approve(*DM, Today::date());
 }
 
 void TPuantaj::SpeedOdendiClick()
 {
     requirePermission(flag("KPuantajOdemeOnay"));
-    stampListedRows(QStringLiteral("Puantajı Ödeme Onayla | Uyarı"),
-                    QStringLiteral("...:: TÜM PUANTAJLAR ÖDEME ONAYLANACAK BİRDAHA İŞLEM YAPAMAYACAKSINIZ! ::..."),
-                    {QStringLiteral("ODEME_YAPAN"), QStringLiteral("ODENDI_MI"), QStringLiteral("ODEME_TARIHI")},
-                    [](const Dataset &row) {
-                        if (row.asString(QStringLiteral("ONAYLANDI_MI")) == Permissions::Yes)
-                            return true;
-                        Dialogs::instance().message(QStringLiteral("Onaylanmamış puantaja ödeme yapamazsınız..!"));
-                        return false;
-                    });
+    if (!confirmListedRun(QStringLiteral("Puantajı Ödeme Onayla | Uyarı"),
+                          QStringLiteral("...:: TÜM PUANTAJLAR ÖDEME ONAYLANACAK BİRDAHA İŞLEM YAPAMAYACAKSINIZ! ::...")))
+        return;
+    TimesheetRuns::pay(*DM, Today::date(), [] {
+        Dialogs::instance().message(QStringLiteral("Onaylanmamış puantaja ödeme yapamazsınız..!"));
+    });
 }
 
 void TPuantaj::SpeedYazdirClick()
@@ -738,29 +680,14 @@ void TPuantaj::SpeedYazdirClick()
     }
 }
 
-// Approval and payment mark the listed rows in one transaction: every row is
-// written, or, when the database refuses, none is and the grid shows them as stored.
-void TPuantaj::stampListedRows(const QString &caption, const QString &firstLine, const Stamp &stamp,
-                               const std::function<bool(const Dataset &)> &eligible)
+// An approval or payment run goes ahead once confirmed, over a list that holds rows.
+bool TPuantaj::confirmListedRun(const QString &caption, const QString &firstLine)
 {
     if (!confirmRun(caption, firstLine))
-        return;
-    Dataset &puantaj = *DM->PuantajDB;
-    if (puantaj.isEmpty()) {
+        return false;
+    if (DM->PuantajDB->isEmpty()) {
         Dialogs::instance().message(NothingToApprove);
-        return;
+        return false;
     }
-    const QDateTime today(Today::date(), QTime(0, 0));
-    QuietWalk quiet(puantaj);
-    ApprovalRunMark running;
-    Dataset::Batch batch(puantaj);
-    for (puantaj.first(); !puantaj.eof(); puantaj.next()) {
-        if (!eligible(puantaj))
-            continue;
-        puantaj.edit();
-        puantaj.setValue(stamp.byField, DM->KGorunenAd);
-        puantaj.setValue(stamp.markField, Permissions::Yes);
-        puantaj.setDateTime(stamp.dateField, today);
-    }
-    batch.commit();
+    return true;
 }

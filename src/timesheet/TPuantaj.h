@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QVector>
 
-#include <functional>
 
 class DataGrid;
 class Dataset;
@@ -50,15 +49,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // The columns an approval or payment run writes: who, the mark, the date.
-    struct Stamp
-    {
-        QString byField;
-        QString markField;
-        QString dateField;
-    };
-    void stampListedRows(const QString &caption, const QString &firstLine, const Stamp &stamp,
-                         const std::function<bool(const Dataset &)> &eligible);
+    bool confirmListedRun(const QString &caption, const QString &firstLine);
 
     // What a selector event asks for before the rows are reloaded.
     enum class SelectionStep { FirmChanged, ProjectChanged, ReloadOnly };

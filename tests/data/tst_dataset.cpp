@@ -1,4 +1,5 @@
 #include "Errors.h"
+#include "RowWrite.h"
 #include "SqliteLibrary.h"
 #include "TDM.h"
 #include "TestDatabase.h"
@@ -34,6 +35,13 @@ private slots:
     void schemaScriptRollsBackWhenItsCommitFails();
     void embeddedFileIsCreatedOwnerOnly();
     void nativeSqliteHandleOnlyOnTheProgramsOwnLibrary();
+    void updateWritesOnlyWhereTheRowHoldsWhatWasRead_data();
+    void updateWritesOnlyWhereTheRowHoldsWhatWasRead();
+    void updateComparesStoredFormsNotShownOnes();
+    void approvedRowGuardReachesOnlyItsRow();
+    void writeReachingMoreThanOneRowIsRolledBack();
+    void batchComparesAndTakesItsConditionFromItsCaller();
+    void childRowNeedsItsParentRow();
 };
 
 void DatasetTest::everySharedDatasetOpens()
@@ -319,7 +327,7 @@ void DatasetTest::batchWritesAllOrNothing()
     Dataset &d = *db.dm().PuantajDB;
     d.open();
     {
-        Dataset::Batch batch(d);
+        Dataset::Batch batch(d, QString());
         for (d.first(); !d.eof(); d.next()) {
             d.edit();
             d.setString(QStringLiteral("ONAYLANDI_MI"), QStringLiteral("Evet"));
@@ -331,7 +339,7 @@ void DatasetTest::batchWritesAllOrNothing()
     // A failing statement rolls back every row of the batch, in the database and in memory.
     db.dm().POnayYapiliyor = QStringLiteral("Evet");
     {
-        Dataset::Batch batch(d);
+        Dataset::Batch batch(d, QString());
         d.first();
         d.edit();
         d.setString(QStringLiteral("ODENDI_MI"), QStringLiteral("Evet"));
@@ -414,7 +422,7 @@ void DatasetTest::failedBatchRestoresARowPostedTwice()
     d.setSql({QStringLiteral("select * from tPuantaj where PUANTAJ_KIMLIK>0 order by GUZERGAH")});
     d.open();
     {
-        Dataset::Batch batch(d);
+        Dataset::Batch batch(d, QString());
         for (const char *note : {"ilk", "ikinci"}) {
             d.first();
             d.edit();
@@ -492,6 +500,287 @@ void DatasetTest::nativeSqliteHandleOnlyOnTheProgramsOwnLibrary()
     // driver, like Qt Core, carries no SQLite at all.
     QCOMPARE(SqliteLibrary::sharedWith(driverCode), !TestDatabase::isPostgres());
     QVERIFY(!SqliteLibrary::sharedWith(reinterpret_cast<const void *>(&qVersion)));
+}
+
+namespace {
+
+// A dataset of its own on the test database: another workstation's copy of the rows.
+std::unique_ptr<Dataset> workstation(TestDatabase &db, const QString &sql)
+{
+    auto dataset = std::make_unique<Dataset>(QStringLiteral("workstation"), &db.dm().DB);
+    dataset->setSql({sql});
+    dataset->open();
+    return dataset;
+}
+
+void setField(Dataset &dataset, const QString &field, const QVariant &value)
+{
+    dataset.edit();
+    dataset.setValue(field, value);
+    dataset.post();
+}
+
+} // namespace
+
+void DatasetTest::updateWritesOnlyWhereTheRowHoldsWhatWasRead_data()
+{
+    QTest::addColumn<QString>("otherField");
+    QTest::addColumn<QVariant>("otherValue");
+    QTest::addColumn<QString>("thisField");
+    QTest::addColumn<QVariant>("thisValue");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QVariant>("stored"); // this field's value in the database afterwards
+    const QVariant otherOwner = QStringLiteral("Başka O'Neil");
+    const QVariant myOwner = QString(QStringLiteral("Benim ") + QString(249, QChar(u'ş')));
+    const QVariant date = QDateTime(QDate(2027, 5, 1), QTime(0, 0));
+    QTest::newRow("same text") << "ARAC_SAHIBI" << otherOwner << "ARAC_SAHIBI" << myOwner << true << otherOwner;
+    QTest::newRow("text that was NULL") << "MARKA_MODEL" << QVariant("Otokar") << "MARKA_MODEL" << QVariant("Isuzu")
+                                        << true << QVariant("Otokar");
+    QTest::newRow("text emptied") << "ARAC_SAHIBI" << QVariant("") << "ARAC_SAHIBI" << myOwner << true << QVariant("");
+    QTest::newRow("same date") << "KASKO_BITIS_TARIHI" << date << "KASKO_BITIS_TARIHI"
+                               << QVariant(QDateTime(QDate(2028, 1, 2), QTime(0, 0))) << true << date;
+    QTest::newRow("date that was NULL") << "SIGORTA_BITIS_TARIHI" << date << "SIGORTA_BITIS_TARIHI" << date << true
+                                        << date;
+    QTest::newRow("other columns") << "MARKA_MODEL" << QVariant("Otokar") << "ARAC_SAHIBI" << myOwner << false
+                                   << myOwner;
+    QTest::newRow("set back to what was read") << "ARAC_SAHIBI" << otherOwner << "ARAC_SAHIBI" << QVariant("Nuri Bey")
+                                               << false << otherOwner;
+}
+
+// Two workstations hold the same vehicle; the other one writes first.
+void DatasetTest::updateWritesOnlyWhereTheRowHoldsWhatWasRead()
+{
+    QFETCH(QString, otherField);
+    QFETCH(QVariant, otherValue);
+    QFETCH(QString, thisField);
+    QFETCH(QVariant, thisValue);
+    QFETCH(bool, refused);
+    QFETCH(QVariant, stored);
+    TestDatabase db;
+    db.exec(QStringLiteral("INSERT INTO ARACLAR (PLAKA, ARAC_SAHIBI, KASKO_BITIS_TARIHI) VALUES "
+                           "('34ABC1', 'Nuri Bey', '2026-04-15 00:00:00')"));
+    Dataset &mine = *db.dm().AraclarDB;
+    mine.open();
+    auto other = workstation(db, QStringLiteral(" SELECT * FROM ARACLAR"));
+    setField(*other, otherField, otherValue);
+    const QVariant otherStored = other->value(otherField);
+
+    bool wasRefused = false;
+    try {
+        setField(mine, thisField, thisValue);
+    } catch (const StaleRowError &e) {
+        wasRefused = true;
+        QCOMPARE(e.message(), Dataset::StaleRowMessage);
+    }
+    QCOMPARE(wasRefused, refused);
+    QCOMPARE(mine.state(), Dataset::State::Browse);
+    other->refresh();
+    QCOMPARE(other->value(otherField), thisField == otherField ? stored : otherStored);
+    QCOMPARE(other->value(thisField), stored);
+    // Refused, this workstation sees what the other one stored.
+    if (refused)
+        QCOMPARE(mine.value(thisField), stored);
+}
+
+// What an edit compares is what the database holds, not the trimmed, parsed or shown
+// value: none of these forms makes a conflict no workstation caused.
+void DatasetTest::updateComparesStoredFormsNotShownOnes()
+{
+    TestDatabase db;
+    const bool postgres = TestDatabase::isPostgres();
+    // Padded fixed-width text, an older date form, a NULL and a number kept as text.
+    db.exec(QStringLiteral("INSERT INTO tPuantaj (FIRMA_ADI, DONEM_AY, ONAY_TARIHI, ODEME_TARIHI, G5, G6, ACIKLAMA) "
+                           "VALUES ('Acar Lojistik   ', 'Mart', '2026-03-01', %1, NULL, %2, 'not')")
+                .arg(postgres ? QStringLiteral("'2026-03-02 10:11:12'") : QStringLiteral("'2026-03-02T10:11:12.000'"),
+                     postgres ? QStringLiteral("2.5") : QStringLiteral("'2,5'")));
+    db.exec(QStringLiteral("INSERT INTO ARACLAR (PLAKA, ARAC_SAHIBI, KASKO_BITIS_TARIHI) VALUES ('06A1', 'Sahip', '2027-02-28')"));
+    if (!postgres)
+        QCOMPARE(db.scalar(QStringLiteral("SELECT typeof(G6) FROM tPuantaj")).toString(), QStringLiteral("text"));
+
+    Dataset &puantaj = *db.dm().PuantajDB;
+    puantaj.open();
+    QCOMPARE(puantaj.asString(QStringLiteral("FIRMA_ADI")), QStringLiteral("Acar Lojistik"));
+    QCOMPARE(puantaj.asDouble(QStringLiteral("G6")), 2.5);
+    // An unrelated edit saves, and so does one of each of those columns.
+    setField(puantaj, QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama 'yeni'"));
+    puantaj.edit();
+    puantaj.setString(QStringLiteral("FIRMA_ADI"), QStringLiteral("Acar Lojistik A.Ş."));
+    puantaj.setDateTime(QStringLiteral("ONAY_TARIHI"), QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    puantaj.setDateTime(QStringLiteral("ODEME_TARIHI"), QDateTime(QDate(2026, 3, 6), QTime(0, 0)));
+    puantaj.setDouble(QStringLiteral("G5"), 3);
+    puantaj.setDouble(QStringLiteral("G6"), 4);
+    puantaj.post();
+    // The written columns are compared as just written the next time.
+    setField(puantaj, QStringLiteral("G6"), 5.0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT G5 + G6 FROM tPuantaj")).toDouble(), 8.0);
+    QCOMPARE(db.dateText(QStringLiteral("SELECT ONAY_TARIHI FROM tPuantaj")), QStringLiteral("2026-03-05"));
+    QCOMPARE(db.dateText(QStringLiteral("SELECT ODEME_TARIHI FROM tPuantaj")), QStringLiteral("2026-03-06"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT ACIKLAMA FROM tPuantaj")).toString(), QStringLiteral("Açıklama 'yeni'"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT FIRMA_ADI FROM tPuantaj")).toString().trimmed(),
+             QStringLiteral("Acar Lojistik A.Ş."));
+
+    // A dataset without field definitions reads the date-only form the same way.
+    Dataset &araclar = *db.dm().AraclarDB;
+    araclar.open();
+    setField(araclar, QStringLiteral("KASKO_BITIS_TARIHI"), QDateTime(QDate(2028, 2, 29), QTime(0, 0)));
+    QCOMPARE(db.dateText(QStringLiteral("SELECT KASKO_BITIS_TARIHI FROM ARACLAR")), QStringLiteral("2028-02-29"));
+
+    // A price with four decimals, which no double holds exactly, compares as stored.
+    db.exec(QStringLiteral("INSERT INTO GUZERGAHLAR (GUZERGAH, FIRMA, ARABACI) VALUES ('R', 12.3456, 999999999999.99)"));
+    Dataset &routes = *db.dm().GuzergahlarDB;
+    routes.setSql({QStringLiteral(" SELECT * FROM GUZERGAHLAR")});
+    routes.open();
+    routes.edit();
+    routes.setString(QStringLiteral("FIRMA"), QStringLiteral("13,5"));
+    routes.setString(QStringLiteral("ARABACI"), QStringLiteral("1"));
+    routes.post();
+    QCOMPARE(db.scalar(QStringLiteral("SELECT FIRMA + ARABACI FROM GUZERGAHLAR")).toDouble(), 14.5);
+}
+
+// The edit guard holds in the statement, bracketed: a cell typed into one row never
+// reaches the rows whose mark is anything but NULL or "Evet".
+void DatasetTest::approvedRowGuardReachesOnlyItsRow()
+{
+    TestDatabase db;
+    for (const char *mark : {"NULL", "'Hayır'", "'evet'", "'Evet'", "''"})
+        db.exec(QStringLiteral("INSERT INTO tPuantaj (GUZERGAH, ONAYLANDI_MI) VALUES (%1, %1)").arg(QLatin1String(mark)));
+    Dataset &puantaj = *db.dm().PuantajDB;
+    puantaj.setSql({QStringLiteral("select * from tPuantaj order by PUANTAJ_KIMLIK")});
+    puantaj.open();
+    int written = 0;
+    for (int row = 0; row < puantaj.rowCount(); ++row) {
+        puantaj.setCurrentRow(row);
+        const bool approved = puantaj.asString(QStringLiteral("ONAYLANDI_MI")) == QStringLiteral("Evet");
+        if (approved) {
+            // Approved after this workstation read the row: refused in the statement.
+            puantaj.close();
+            puantaj.open();
+            db.dm().POnayYapiliyor = QStringLiteral("Evet"); // lets the edit start, as a run does
+            puantaj.setCurrentRow(row);
+            puantaj.edit();
+            db.dm().POnayYapiliyor.clear();
+            puantaj.setDouble(QStringLiteral("G1"), 9);
+            QVERIFY_THROWS_EXCEPTION(StaleRowError, puantaj.post());
+            continue;
+        }
+        setField(puantaj, QStringLiteral("G1"), row + 1.0);
+        QCOMPARE(db.count(QStringLiteral("tPuantaj"), QStringLiteral("G1 IS NOT NULL")), ++written);
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT SUM(G1) FROM tPuantaj")).toDouble(), 1.0 + 2 + 3 + 5);
+    QCOMPARE(db.count(QStringLiteral("tPuantaj"), QStringLiteral("ONAYLANDI_MI = 'Evet' AND G1 IS NULL")), 1);
+}
+
+// A key that is not unique (a table changed by hand): an update or delete that would reach
+// two rows writes nothing.
+void DatasetTest::writeReachingMoreThanOneRowIsRolledBack()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("DROP TABLE FIRMALAR"));
+    db.exec(QStringLiteral("CREATE TABLE FIRMALAR (KIMLIK INTEGER, FIRMA_ADI VARCHAR(255), YETKILI VARCHAR(255))"));
+    db.exec(QStringLiteral("INSERT INTO FIRMALAR VALUES (1, 'A', 'Ali'), (1, 'B', 'Ali')"));
+    Dataset &firms = *db.dm().FirmalarDB;
+    firms.setSql({QStringLiteral(" SELECT * FROM FIRMALAR WHERE FIRMA_ADI='A'")});
+    firms.open();
+    firms.edit();
+    firms.setString(QStringLiteral("YETKILI"), QStringLiteral("Veli"));
+    try {
+        firms.post();
+        QFAIL("an update of two rows was written");
+    } catch (const StaleRowError &) {
+        QFAIL("reported as another workstation's change");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("1 kayıt yerine 2 kayda")), qPrintable(e.message()));
+    }
+    QCOMPARE(db.count(QStringLiteral("FIRMALAR"), QStringLiteral("YETKILI = 'Ali'")), 2);
+    firms.cancel();
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, firms.remove());
+    QCOMPARE(db.count(QStringLiteral("FIRMALAR")), 2);
+    // A connection that refused a write takes the next one.
+    db.exec(QStringLiteral("UPDATE FIRMALAR SET KIMLIK = 2 WHERE FIRMA_ADI = 'B'"));
+    setField(firms, QStringLiteral("YETKILI"), QStringLiteral("Veli"));
+    QCOMPARE(db.count(QStringLiteral("FIRMALAR"), QStringLiteral("YETKILI = 'Veli'")), 1);
+}
+
+void DatasetTest::batchComparesAndTakesItsConditionFromItsCaller()
+{
+    TestDatabase db;
+    for (int i = 0; i < 3; ++i)
+        db.exec(QStringLiteral("INSERT INTO tPuantaj (GUZERGAH, ONAYLANDI_MI) VALUES ('R%1', 'Evet')").arg(i));
+    Dataset &d = *db.dm().PuantajDB;
+    d.setSql({QStringLiteral("select * from tPuantaj order by GUZERGAH")});
+    db.dm().POnayYapiliyor = QStringLiteral("Evet"); // approved rows may be edited, as in a run
+    auto pay = [&](const std::function<void()> &meanwhile) {
+        d.close();
+        d.open();
+        Dataset::Batch batch(d, TDM::approvedRow());
+        for (d.first(); !d.eof(); d.next()) {
+            d.edit();
+            d.setString(QStringLiteral("ODENDI_MI"), QStringLiteral("Evet"));
+            d.setString(QStringLiteral("ODEME_YAPAN"), QStringLiteral("Kasa"));
+        }
+        meanwhile();
+        batch.commit();
+    };
+    // Approval taken back on another workstation: the run's own condition refuses the row.
+    db.exec(QStringLiteral("UPDATE tPuantaj SET ONAYLANDI_MI = NULL WHERE GUZERGAH = 'R2'"));
+    QVERIFY_THROWS_EXCEPTION(StaleRowError, pay([] {}));
+    // A stamp written meanwhile on another workstation is not overwritten.
+    db.exec(QStringLiteral("UPDATE tPuantaj SET ONAYLANDI_MI = 'Evet'"));
+    QVERIFY_THROWS_EXCEPTION(StaleRowError, pay([&] {
+        db.exec(QStringLiteral("UPDATE tPuantaj SET ODEME_YAPAN = 'Banka' WHERE GUZERGAH = 'R1'"));
+    }));
+    QCOMPARE(db.count(QStringLiteral("tPuantaj"), QStringLiteral("ODENDI_MI IS NOT NULL")), 0);
+    QCOMPARE(d.rowCount(), 3);
+    d.setCurrentRow(1);
+    QCOMPARE(d.asString(QStringLiteral("ODEME_YAPAN")), QStringLiteral("Banka")); // read again
+    // From what is stored now, the run goes through; R1's own stamp is compared as read.
+    pay([] {});
+    QCOMPARE(db.count(QStringLiteral("tPuantaj"), QStringLiteral("ODENDI_MI = 'Evet' AND ODEME_YAPAN = 'Kasa'")), 3);
+}
+
+void DatasetTest::childRowNeedsItsParentRow()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("INSERT INTO PROJELER (KIMLIK, PROJE_ADI) VALUES (1, 'Fabrika'), (2, 'Depo')"));
+    Dataset &routes = *db.dm().GuzergahlarDB;
+    routes.setSql({QStringLiteral(" SELECT * FROM GUZERGAHLAR")});
+    routes.open();
+    auto addRoute = [&](const QVariant &project) {
+        appendChildRow(routes,
+                       {QStringLiteral("PROJELER"), QStringLiteral("KIMLIK"), project, QStringLiteral("Proje yok.")},
+                       {{QStringLiteral("GUZERGAH"), QStringLiteral("Sabah")}, {QStringLiteral("PROJE_KIMLIK"), project}});
+    };
+    addRoute(QStringLiteral("1"));
+    QCOMPARE(db.count(QStringLiteral("GUZERGAHLAR"), QStringLiteral("PROJE_KIMLIK = 1")), 1);
+    db.exec(QStringLiteral("DELETE FROM PROJELER WHERE KIMLIK = 2"));
+    for (const QVariant &gone : {QVariant(QStringLiteral("2")), QVariant(QString())}) {
+        try {
+            addRoute(gone);
+            QFAIL("a route was stored under a project that is gone");
+        } catch (const MissingParentError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Proje yok."));
+        }
+    }
+    QCOMPARE(db.count(QStringLiteral("GUZERGAHLAR")), 1);
+    QCOMPARE(routes.rowCount(), 1);
+
+    // The parent row is locked: while another workstation's delete of it is still open,
+    // the insert waits for it rather than slipping in under a project about to go.
+    QSqlDatabase other = db.checkConnection();
+    QSqlQuery hold(other);
+    if (TestDatabase::isPostgres()) {
+        QVERIFY(QSqlQuery(db.dm().DB.database()).exec(QStringLiteral("SET lock_timeout = '300ms'")));
+        QVERIFY(other.transaction());
+        QVERIFY(hold.exec(QStringLiteral("DELETE FROM PROJELER WHERE KIMLIK = 1")));
+    } else {
+        QVERIFY(QSqlQuery(db.dm().DB.database()).exec(QStringLiteral("PRAGMA busy_timeout = 300")));
+        QVERIFY(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(hold.exec(QStringLiteral("DELETE FROM PROJELER WHERE KIMLIK = 1")));
+    }
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, addRoute(QStringLiteral("1")));
+    QVERIFY(TestDatabase::isPostgres() ? other.commit() : hold.exec(QStringLiteral("COMMIT")));
+    QVERIFY_THROWS_EXCEPTION(MissingParentError, addRoute(QStringLiteral("1")));
+    QCOMPARE(db.count(QStringLiteral("GUZERGAHLAR")), 1);
 }
 
 QTEST_GUILESS_MAIN(DatasetTest)

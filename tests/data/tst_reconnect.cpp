@@ -129,7 +129,7 @@ void ReconnectTest::writesAfterARestartAreNotRepeatedByThemselves()
     // An approval run: nothing written after the failure, the rows shown as stored; run again, all written.
     QVERIFY2(m_server->restart(), qPrintable(m_server->error()));
     auto approve = [&] {
-        Dataset::Batch batch(*m_puantaj);
+        Dataset::Batch batch(*m_puantaj, QString());
         for (m_puantaj->first(); !m_puantaj->eof(); m_puantaj->next()) {
             m_puantaj->edit();
             m_puantaj->setString("ONAYLANDI_MI", "Evet");

@@ -16,6 +16,8 @@ private slots:
     void hostTextSplitsThePort();
     void sslSettingReachesBothServers_data();
     void sslSettingReachesBothServers();
+    void compareAndSetIsNullSafe();
+    void parentRowIsLockedForTheTransaction();
 };
 
 void SqlDialectTest::odbcConnectionString_data()
@@ -94,6 +96,30 @@ void SqlDialectTest::sslSettingReachesBothServers()
     QCOMPARE(SqlDialect::postgresConnectOptions(settings), postgres);
     const QString odbc = SqlDialect::odbcConnectionString(settings);
     QVERIFY2(odbc.endsWith(QStringLiteral("ClientCharset=UTF-8;") + odbcSecurity), qPrintable(odbc));
+}
+
+// The column must still hold what was read, a NULL included; SQL Server has no NULL-safe
+// equality operator, so the value is bound twice there.
+void SqlDialectTest::compareAndSetIsNullSafe()
+{
+    const QString column = QStringLiteral("ARAC_SAHIBI");
+    QCOMPARE(SqlDialect::forKind(DatabaseKind::SqlServer).unchangedCondition(column),
+             QStringLiteral("(ARAC_SAHIBI = ? OR (ARAC_SAHIBI IS NULL AND ? IS NULL))"));
+    QCOMPARE(SqlDialect::forKind(DatabaseKind::PostgreSql).unchangedCondition(column),
+             QStringLiteral("ARAC_SAHIBI IS NOT DISTINCT FROM ?"));
+    QCOMPARE(SqlDialect::forKind(DatabaseKind::Embedded).unchangedCondition(column), QStringLiteral("ARAC_SAHIBI IS ?"));
+}
+
+void SqlDialectTest::parentRowIsLockedForTheTransaction()
+{
+    const QString table = QStringLiteral("PROJELER");
+    const QString key = QStringLiteral("KIMLIK");
+    QCOMPARE(SqlDialect::forKind(DatabaseKind::SqlServer).lockRow(table, key),
+             QStringLiteral("SELECT KIMLIK FROM PROJELER WITH (UPDLOCK, ROWLOCK) WHERE KIMLIK = ?"));
+    QCOMPARE(SqlDialect::forKind(DatabaseKind::PostgreSql).lockRow(table, key),
+             QStringLiteral("SELECT KIMLIK FROM PROJELER WHERE KIMLIK = ? FOR UPDATE"));
+    // SQLite's transaction for writing holds the whole file from its BEGIN IMMEDIATE.
+    QCOMPARE(SqlDialect::forKind(DatabaseKind::Embedded).beginForWriting(), QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 QTEST_GUILESS_MAIN(SqlDialectTest)

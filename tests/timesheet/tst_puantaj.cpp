@@ -83,6 +83,8 @@ private slots:
     void rowWithUncomputableTotalsDoesNotBreakTheList();
     void anotherWorkstationsApprovalHolds();
     void rowDeletedElsewhereIsNotWrittenAgain();
+    void dayCellWritesOnlyWhatWasRead_data();
+    void dayCellWritesOnlyWhatWasRead();
     void approveAndPayPastOneChunkOfRows_data();
     void approveAndPayPastOneChunkOfRows();
     void fullLengthNamesAreCopiedIntoRows();
@@ -1423,6 +1425,44 @@ void TestPuantaj::fullLengthNamesAreCopiedIntoRows()
             QCOMPARE(rows.value(stamp).toString(), displayName);
     }
     QCOMPARE(copies, 2);
+}
+
+void TestPuantaj::dayCellWritesOnlyWhatWasRead_data()
+{
+    QTest::addColumn<QString>("elsewhere"); // what another workstation stores after the month was read
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the same day") << "G4=3" << true;
+    QTest::newRow("another day and the note") << "G5=4, ACIKLAMA='Yedek araç'" << false;
+}
+
+// A typed day cell is written only where the row still holds what this screen read in
+// that cell; refused, the grid shows the stored trips to type again.
+void TestPuantaj::dayCellWritesOnlyWhatWasRead()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, refused);
+    m_fx->open();
+    const QString sabah = "GUZERGAH='Sabah' AND DONEM_AY='Mart' AND DONEM_YIL='2026'";
+    m_fx->exec("UPDATE tPuantaj SET " + elsewhere + " WHERE " + sabah);
+    auto typeDay = [&] {
+        selectCell(m_fx->rowOf("Sabah"), "G4");
+        typeKeys("7");
+        pressKey(Qt::Key_Tab);
+        selectCell(m_fx->rowOf("Gece"), "G1"); // leaving the row posts it
+    };
+    typeDay();
+    QCOMPARE(m_fx->dialogs().errors(), refused ? QStringList{Dataset::StaleRowMessage} : QStringList());
+    QCOMPARE(m_fx->stored("SELECT G4 FROM tPuantaj WHERE " + sabah).toDouble(), refused ? 3.0 : 7.0);
+    QCOMPARE(m_fx->shownFor("Sabah", "G4"), refused ? QString("3") : QString("7"));
+    QCOMPARE(m_fx->stored("SELECT G1 + G2 FROM tPuantaj WHERE " + sabah).toDouble(), 3.5);
+    if (refused) {
+        typeDay();
+        QCOMPARE(m_fx->stored("SELECT G4 FROM tPuantaj WHERE " + sabah).toDouble(), 7.0);
+        QCOMPARE(m_fx->dialogs().errors().size(), 1);
+    } else {
+        QCOMPARE(m_fx->stored("SELECT G5 FROM tPuantaj WHERE " + sabah).toDouble(), 4.0);
+        QCOMPARE(m_fx->stored("SELECT ACIKLAMA FROM tPuantaj WHERE " + sabah).toString(), QString("Yedek araç"));
+    }
 }
 
 QTEST_MAIN(TestPuantaj)

@@ -1,0 +1,394 @@
+// Dataset's writing half: inserts, compare-and-set updates, deletes, batches, and the
+// choice of the table a result writes back to.
+#include "Dataset.h"
+
+#include "Connection.h"
+#include "DatasetSql.h"
+#include "Errors.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// Most rows of a batch written by one statement.
+constexpr qsizetype BatchChunk = 500;
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether a field changed from one value to the other stores anything new: equal numbers,
+// dates and texts store the same (an empty text is no NULL).
+bool storesAlike(const QVariant &before, const QVariant &after)
+{
+    if (before.isNull() || after.isNull())
+        return before.isNull() && after.isNull();
+    if (isNumber(before) && isNumber(after))
+        return before.toDouble() == after.toDouble();
+    return before == after;
+}
+
+// A value as a piece of the key that groups the rows of a batch one statement writes.
+QString groupKeyPart(const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("-;");
+    const QString text = value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(Qt::ISODateWithMs)
+                                                                 : value.toString();
+    return QString::number(value.typeId()) + QLatin1Char(':') + QString::number(text.size()) + QLatin1Char(':')
+           + text + QLatin1Char(';');
+}
+
+} // namespace
+
+QVariant DatasetSql::storable(const QVariant &value, DatabaseKind kind)
+{
+    return value.typeId() == QMetaType::QString ? value : bindable(value, kind);
+}
+
+QString DatasetSql::updatableTable(const QString &sql)
+{
+    static const QRegularExpression single(
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(where\\b.*|order\\b.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression joined(
+        QStringLiteral("^\\s*select\\s+.*\\b([A-Za-z_][A-Za-z0-9_]*)\\.\\*.*\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto match = single.match(sql);
+    if (match.hasMatch())
+        return match.captured(1);
+    const auto join = joined.match(sql);
+    if (join.hasMatch() && join.captured(1).compare(join.captured(2), Qt::CaseInsensitive) == 0)
+        return join.captured(2);
+    return QString();
+}
+
+struct Dataset::PendingPost
+{
+    int rawRow;
+    QVector<QVariant> before;   // the row as read, restored when the batch fails
+    QVector<int> columns;       // fields set by its posts
+};
+
+struct Dataset::PendingBatch
+{
+    QVector<PendingPost> posts; // one per row, in the order first posted
+    QHash<int, int> byRow;      // raw row -> its post
+};
+
+// --- posting ---------------------------------------------------------------------------
+
+void Dataset::post()
+{
+    if (!isEditing())
+        return;
+    if (m_table.isEmpty() || m_keyField.isEmpty())
+        throw DatabaseError(QStringLiteral("%1: bu sorgunun sonucu güncellenemez.").arg(name()));
+    const int rawRow = m_view[m_current];
+    if (m_state == State::Insert)
+        writeInsert(rawRow);
+    else if (m_batch)
+        addToBatch(rawRow);
+    else
+        writeUpdate(rawRow);
+    calculateStored(m_buffer, rawRow);
+    m_rows[rawRow] = m_buffer;
+    m_buffer.clear();
+    setState(State::Browse);
+    emit rowChanged(m_current);
+}
+
+void Dataset::writeInsert(int rawRow)
+{
+    QStringList columns;
+    QVector<QVariant> values;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (!m_changed[f] || m_fields[f].calculated || m_fields[f].readOnly)
+            continue;
+        columns << m_fields[f].name;
+        values << m_buffer[f];
+    }
+    m_connection->ensureOpen();
+    const DatabaseKind kind = m_connection->dialect().kind();
+    QSqlQuery query(m_connection->database());
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!query.prepare(m_connection->dialect().insertReturningRow(m_table, columns)))
+        throw m_connection->failure(query.lastError());
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, DatasetSql::storable(values[i], kind));
+    if (!query.exec())
+        throw m_connection->failure(query.lastError());
+    if (query.next()) {
+        const QSqlRecord record = query.record();
+        for (int c = 0; c < record.count(); ++c) {
+            const int f = fieldIndex(record.fieldName(c));
+            if (f >= 0 && !m_fields[f].calculated)
+                m_buffer[f] = readStored(rawRow, f, query.value(c));
+        }
+    }
+}
+
+QVector<int> Dataset::columnsToWrite(const QVector<QVariant> &asRead, const QVector<QVariant> &now,
+                                     const QVector<int> &set) const
+{
+    QVector<int> columns;
+    for (int f : set)
+        if (!m_fields[f].calculated && !storesAlike(asRead[f], now[f]))
+            columns << f;
+    return columns;
+}
+
+QString Dataset::updateStatement(const QVector<int> &columns, qsizetype keyCount, const QString &condition) const
+{
+    const SqlDialect &dialect = m_connection->dialect();
+    QStringList assignments;
+    QStringList where{keyCount == 1 ? m_keyField + QStringLiteral("=?")
+                                    : QStringLiteral("%1 IN (%2)").arg(m_keyField, QStringList(keyCount, QStringLiteral("?"))
+                                                                                      .join(QLatin1Char(',')))};
+    for (int f : columns) {
+        assignments << m_fields[f].name + QStringLiteral("=?");
+        where << dialect.unchangedCondition(m_fields[f].name);
+    }
+    if (!condition.isEmpty())
+        where << QStringLiteral("(%1)").arg(condition);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+        .arg(m_table, assignments.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+}
+
+void Dataset::bindUpdate(QSqlQuery &query, const QVector<QVariant> &values, const QVariantList &keys,
+                         const QVector<QVariant> &expected) const
+{
+    const SqlDialect &dialect = m_connection->dialect();
+    const int marks = int(dialect.unchangedCondition(QStringLiteral("C")).count(QLatin1Char('?')));
+    int i = 0;
+    for (const QVariant &value : values)
+        query.bindValue(i++, DatasetSql::storable(value, dialect.kind()));
+    for (const QVariant &key : keys)
+        query.bindValue(i++, key);
+    for (const QVariant &value : expected)
+        for (int mark = 0; mark < marks; ++mark)
+            query.bindValue(i++, value);
+}
+
+// Anything but the rows meant reached undoes the transaction: fewer when another workstation
+// changed or deleted one of them first, more when the key is not one row's.
+void Dataset::requireReached(QSqlQuery &query, WriteTransaction &transaction, qsizetype meant)
+{
+    const int reached = query.numRowsAffected();
+    if (reached == meant)
+        return;
+    query.finish();
+    transaction.rollback();
+    if (reached < meant)
+        staleRow();
+    throw DatabaseError(QStringLiteral("%1: değişiklik %2 kayıt yerine %3 kayda ulaşacaktı; geri alındı, hiçbir şey "
+                                       "yazılmadı.")
+                            .arg(name())
+                            .arg(meant)
+                            .arg(reached));
+}
+
+// The row is written only where it still holds what was read in the columns this edit
+// changes, and where the dataset's own condition holds; anything but one row reached
+// is rolled back.
+void Dataset::writeUpdate(int rawRow)
+{
+    QVector<int> set;
+    for (int f = 0; f < m_changed.size(); ++f)
+        if (m_changed[f])
+            set << f;
+    const QVector<QVariant> &asRead = m_rows[rawRow];
+    const QVector<int> columns = columnsToWrite(asRead, m_buffer, set);
+    if (columns.isEmpty())
+        return;
+    QVector<QVariant> values;
+    QVector<QVariant> expected;
+    for (int f : columns) {
+        values << m_buffer[f];
+        expected << storedForm(rawRow, f, asRead);
+    }
+    const QVariant key = asRead[requireField(m_keyField)];
+    const QString condition = updateCondition ? updateCondition() : QString();
+
+    WriteTransaction transaction(*m_connection);
+    QSqlQuery query(m_connection->database());
+    if (!query.prepare(updateStatement(columns, 1, condition)))
+        failStatement(query, transaction);
+    bindUpdate(query, values, {key}, expected);
+    if (!query.exec())
+        failStatement(query, transaction);
+    requireReached(query, transaction, 1);
+    transaction.commit();
+    forgetStoredForms(rawRow, columns);
+}
+
+void Dataset::failStatement(QSqlQuery &query, WriteTransaction &transaction)
+{
+    // Rolled back while the failed statement still exists, so the server frees it cleanly.
+    const QSqlError error = query.lastError();
+    transaction.rollback();
+    throw m_connection->failure(error);
+}
+
+void Dataset::staleRow()
+{
+    // The pending edit, or the whole batch, is dropped and the rows are read again as they
+    // are stored now.
+    delete m_batch;
+    m_batch = nullptr;
+    m_buffer.clear();
+    m_state = State::Browse;
+    refresh();
+    throw StaleRowError(StaleRowMessage);
+}
+
+void Dataset::remove()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (!isOpen() || m_current < 0)
+        throw DatabaseError(QStringLiteral("%1: boş bir veri kümesinde bu işlem yapılamaz.").arg(name()));
+    if (m_state == State::Edit)
+        cancel();
+    if (m_table.isEmpty() || m_keyField.isEmpty())
+        throw DatabaseError(QStringLiteral("%1: bu sorgunun sonucu güncellenemez.").arg(name()));
+    const QVariant key = m_rows[m_view[m_current]][requireField(m_keyField)];
+    WriteTransaction transaction(*m_connection);
+    QSqlQuery query(m_connection->database());
+    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_table, m_keyField)))
+        failStatement(query, transaction);
+    query.bindValue(0, key);
+    if (!query.exec())
+        failStatement(query, transaction);
+    requireReached(query, transaction, 1);
+    transaction.commit();
+    const int row = m_current;
+    m_removed.insert(m_view[row]);
+    m_view.remove(row);
+    emit rowRemoved(row);
+    m_current = m_view.isEmpty() ? -1 : qMin(row, int(m_view.size()) - 1);
+    m_eof = m_view.isEmpty();
+    if (!controlsDisabled())
+        emit currentRowChanged(m_current);
+}
+
+// --- batches ---------------------------------------------------------------------------
+
+Dataset::Batch::Batch(Dataset &dataset, const QString &rowCondition)
+    : m_dataset(dataset), m_rowCondition(rowCondition)
+{
+    dataset.checkBrowseMode();
+    dataset.m_batch = new PendingBatch();
+}
+
+Dataset::Batch::~Batch()
+{
+    if (m_done || !m_dataset.m_batch)
+        return;
+    // Nothing reached the database: put the rows back as they were.
+    if (m_dataset.isEditing())
+        m_dataset.cancel();
+    m_dataset.restoreBatch();
+}
+
+void Dataset::Batch::commit()
+{
+    m_dataset.checkBrowseMode();
+    m_dataset.flushBatch(m_rowCondition); // on failure the destructor restores the rows
+    delete m_dataset.m_batch;
+    m_dataset.m_batch = nullptr;
+    m_done = true;
+}
+
+void Dataset::addToBatch(int rawRow)
+{
+    // A row posted again in the same batch keeps what it was read as, for its compare.
+    auto found = m_batch->byRow.constFind(rawRow);
+    if (found == m_batch->byRow.constEnd()) {
+        found = m_batch->byRow.insert(rawRow, int(m_batch->posts.size()));
+        m_batch->posts.append({rawRow, m_rows[rawRow], {}});
+    }
+    PendingPost &pending = m_batch->posts[*found];
+    for (int f = 0; f < m_changed.size(); ++f)
+        if (m_changed[f] && !pending.columns.contains(f))
+            pending.columns << f;
+}
+
+void Dataset::restoreBatch()
+{
+    for (const PendingPost &pending : std::as_const(m_batch->posts))
+        m_rows[pending.rawRow] = pending.before;
+    delete m_batch;
+    m_batch = nullptr;
+    emit controlsEnabled();
+}
+
+void Dataset::flushBatch(const QString &rowCondition)
+{
+    // Rows whose written columns carry the same new values and held the same values when
+    // read are written by one statement.
+    struct Group
+    {
+        QVector<int> columns;
+        QVector<QVariant> values;
+        QVector<QVariant> expected;
+        QVariantList keys;
+        QVector<int> rawRows;
+    };
+    QVector<Group> groups;
+    QHash<QString, int> groupOf;
+    const int key = requireField(m_keyField);
+    for (const PendingPost &pending : std::as_const(m_batch->posts)) {
+        const QVector<QVariant> &now = m_rows[pending.rawRow];
+        const QVector<int> columns = columnsToWrite(pending.before, now, pending.columns);
+        if (columns.isEmpty())
+            continue;
+        Group row{columns, {}, {}, {}, {}};
+        QString groupKey;
+        for (int f : columns) {
+            row.values << now[f];
+            row.expected << storedForm(pending.rawRow, f, pending.before);
+            groupKey += QString::number(f) + QLatin1Char('=') + groupKeyPart(row.values.last())
+                        + groupKeyPart(row.expected.last());
+        }
+        auto found = groupOf.constFind(groupKey);
+        if (found == groupOf.constEnd()) {
+            found = groupOf.insert(groupKey, int(groups.size()));
+            groups.append(row);
+        }
+        groups[*found].keys << pending.before[key];
+        groups[*found].rawRows << pending.rawRow;
+    }
+    if (groups.isEmpty())
+        return;
+
+    WriteTransaction transaction(*m_connection);
+    for (const Group &group : std::as_const(groups)) {
+        for (qsizetype from = 0; from < group.keys.size(); from += BatchChunk) {
+            const qsizetype count = qMin(BatchChunk, group.keys.size() - from);
+            QSqlQuery query(m_connection->database());
+            if (!query.prepare(updateStatement(group.columns, count, rowCondition)))
+                failStatement(query, transaction);
+            bindUpdate(query, group.values, group.keys.mid(from, count), group.expected);
+            if (!query.exec())
+                failStatement(query, transaction);
+            requireReached(query, transaction, count);
+        }
+    }
+    transaction.commit();
+    for (const Group &group : std::as_const(groups))
+        for (int rawRow : group.rawRows)
+            forgetStoredForms(rawRow, group.columns);
+}
