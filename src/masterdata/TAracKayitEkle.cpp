@@ -5,6 +5,8 @@
 #include "Dialogs.h"
 #include "KeyFilters.h"
 #include "LookUp.h"
+#include "MasterRecords.h"
+#include "RowWrite.h"
 #include "Named.h"
 #include "SpeedButton.h"
 #include "TDM.h"
@@ -74,15 +76,6 @@ QVariant dateOf(const QDateEdit *picker)
     return picker->date() == NoDate ? QVariant() : QVariant(QDateTime(picker->date(), QTime(0, 0)));
 }
 
-// Shows a stored text in a combo box: its entry where there is one, else (typed boxes) the text itself.
-void showText(QComboBox *combo, const QString &text)
-{
-    const int entry = combo->findText(text, Qt::MatchExactly);
-    combo->setCurrentIndex(entry);
-    if (entry < 0 && combo->isEditable())
-        combo->setEditText(text);
-}
-
 QString withoutSpaces(const QString &text)
 {
     QString result;
@@ -93,8 +86,14 @@ QString withoutSpaces(const QString &text)
     return result;
 }
 
-// The vehicle with the plate bound as :PLAKA.
-const QStringList ByPlate = {QStringLiteral(" SELECT * FROM ARACLAR WHERE "), QStringLiteral(" PLAKA=:PLAKA")};
+const QString VehicleGone = QStringLiteral("Bu araç kaydı artık yok; başka bir kullanıcı silmiş olabilir.");
+
+// Takes off the entry a stored text that is none of a list-only box's entries added.
+void keepEntries(QComboBox *combo, const QStringList &entries)
+{
+    while (combo->count() > entries.size())
+        combo->removeItem(combo->count() - 1);
+}
 
 } // namespace
 
@@ -181,6 +180,35 @@ void TAracKayitEkle::buildControls()
     layout->addSpacing(8);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The columns in the order a save writes them.
+    auto date = [this](const char *field, QDateEdit *picker) {
+        m_fields.add({QString::fromLatin1(field), [picker] { return dateOf(picker); },
+                      [picker](const QVariant &stored) { showDate(picker, stored.toDateTime()); }});
+    };
+    m_fields.add(QStringLiteral("PLAKA"), EditPlaka);
+    m_fields.add(QStringLiteral("MARKA_MODEL"), EditMarkaModel);
+    m_fields.add(QStringLiteral("MODEL_YILI"), EditModelYili);
+    date("SIGORTA_BITIS_TARIHI", DateSigorta);
+    date("KASKO_BITIS_TARIHI", DateKasko);
+    date("MUAYENE_BITIS_TARIHI", DateMuyene);
+    m_fields.add(QStringLiteral("DURUMU"), ComDurumu);
+    m_fields.add(QStringLiteral("ARAC_SAHIBI"), EditAracSahibi);
+    m_fields.add(QStringLiteral("BANKA"), EditBanka);
+    m_fields.add(QStringLiteral("ARAC_SAHIBI_IBAN"), EditIBAN);
+    m_fields.add(QStringLiteral("ARAC_SAHIBI_TEL"), EditTelefon1);
+    m_fields.add(QStringLiteral("ARAC_SAHIBI_TEL2"), EditTelefon2);
+    m_fields.add(QStringLiteral("ARAC_SAHIBI_ADRES"), EditAdres);
+    m_fields.add(QStringLiteral("ARAC_TURU"), ComAracTuru);
+    m_fields.add(QStringLiteral("YAKIT_TURU"), ComYakitTuru);
+    m_fields.add(QStringLiteral("KAPASITE"), ComKapasite);
+    m_fields.add(QStringLiteral("SURUCU1"), EditSurucu1);
+    m_fields.add(QStringLiteral("SURUCU1_TEL"), EditSurucu1Tel);
+    m_fields.add(QStringLiteral("SURUCU2"), EditSurucu2);
+    m_fields.add(QStringLiteral("SURUCU2_TEL"), EditSurucu2Tel);
+    m_fields.add(QStringLiteral("SURUCU3"), EditSurucu3);
+    m_fields.add(QStringLiteral("SURUCU3_TEL"), EditSurucu3Tel);
+    m_fields.add(QStringLiteral("ODEME_SEKLI"), EditOdemeSekli);
 }
 
 void TAracKayitEkle::showEvent(QShowEvent *event)
@@ -193,9 +221,9 @@ void TAracKayitEkle::showEvent(QShowEvent *event)
 void TAracKayitEkle::FormShow()
 {
     if (editing()) {
-        requery(*DM->AraclarDB, ByPlate, {{QStringLiteral("PLAKA"), FGelenPlaka}});
+        // The vehicle as read now is what a save compares with: the editor keeps the row.
+        m_fields.load(MasterRecords::openVehicle(*DM, FGelenPlaka));
         EditPlaka->setEnabled(false);
-        fillFromCurrentRow();
         EditMarkaModel->setFocus();
     } else {
         requery(*DM->AraclarDB, {QStringLiteral(" SELECT * FROM ARACLAR WHERE 1=2")});
@@ -214,6 +242,8 @@ void TAracKayitEkle::resetControls()
     const QDate today = Today::date();
     for (QDateEdit *picker : {DateKasko, DateSigorta, DateMuyene})
         picker->setDate(today);
+    keepEntries(ComDurumu, States);
+    keepEntries(ComYakitTuru, Fuels);
     ComDurumu->setCurrentIndex(0);
     ComAracTuru->setCurrentIndex(0);
     ComYakitTuru->setCurrentIndex(0);
@@ -221,41 +251,11 @@ void TAracKayitEkle::resetControls()
     ComKapasite->clearEditText();
 }
 
-void TAracKayitEkle::fillFromCurrentRow()
-{
-    const Dataset &araclar = *DM->AraclarDB;
-    auto text = [&](const char *field) { return araclar.asString(QString::fromLatin1(field)); };
-    EditPlaka->setText(text("PLAKA"));
-    EditMarkaModel->setText(text("MARKA_MODEL"));
-    EditModelYili->setText(text("MODEL_YILI"));
-    showDate(DateKasko, araclar.asDateTime(QStringLiteral("KASKO_BITIS_TARIHI")));
-    showDate(DateSigorta, araclar.asDateTime(QStringLiteral("SIGORTA_BITIS_TARIHI")));
-    showDate(DateMuyene, araclar.asDateTime(QStringLiteral("MUAYENE_BITIS_TARIHI")));
-    showText(ComAracTuru, text("ARAC_TURU"));
-    showText(ComKapasite, text("KAPASITE"));
-    showText(ComDurumu, text("DURUMU"));
-    showText(ComYakitTuru, text("YAKIT_TURU"));
-    EditAracSahibi->setText(text("ARAC_SAHIBI"));
-    EditTelefon1->setText(text("ARAC_SAHIBI_TEL"));
-    EditTelefon2->setText(text("ARAC_SAHIBI_TEL2"));
-    EditAdres->setText(text("ARAC_SAHIBI_ADRES"));
-    EditBanka->setText(text("BANKA"));
-    EditIBAN->setText(text("ARAC_SAHIBI_IBAN"));
-    EditSurucu1->setText(text("SURUCU1"));
-    EditSurucu1Tel->setText(text("SURUCU1_TEL"));
-    EditSurucu2->setText(text("SURUCU2"));
-    EditSurucu2Tel->setText(text("SURUCU2_TEL"));
-    EditSurucu3->setText(text("SURUCU3"));
-    EditSurucu3Tel->setText(text("SURUCU3_TEL"));
-    EditOdemeSekli->setText(text("ODEME_SEKLI"));
-}
-
 void TAracKayitEkle::SPED_BTN_1Click()
 {
-    const QString plate = withoutSpaces(EditPlaka->text());
+    // A new vehicle's plate is stored without spaces; an edited one keeps the plate it has.
+    const QString plate = editing() ? EditPlaka->text() : withoutSpaces(EditPlaka->text());
     EditPlaka->setText(plate);
-
-    Dataset &araclar = requery(*DM->AraclarDB, ByPlate, {{QStringLiteral("PLAKA"), plate}});
 
     if (plate.isEmpty()) {
         Dialogs::instance().message(QStringLiteral("Lütfen Plakayı giriniz!"));
@@ -265,64 +265,41 @@ void TAracKayitEkle::SPED_BTN_1Click()
         Dialogs::instance().message(QStringLiteral("Lütfen araç sahibini giriniz!"));
         return;
     }
-    if (!editing() && !araclar.isEmpty()) {
+    Dataset &araclar = *DM->AraclarDB;
+    if (editing())
+        saveChanges(araclar);
+    else
+        saveNew(araclar, plate);
+}
+
+void TAracKayitEkle::saveNew(Dataset &araclar, const QString &plate)
+{
+    if (!MasterRecords::openVehicle(*DM, plate).isEmpty()) {
         Dialogs::instance().message(QStringLiteral("Lütfen Plakayı kontrol ediniz mükerrer kayıt var!"));
         return;
     }
-    if (editing() && araclar.isEmpty()) {
-        // Deleted on another workstation since this editor was opened: nothing to change.
-        Dialogs::instance().message(QStringLiteral("Bu araç kaydı artık yok; başka bir kullanıcı silmiş olabilir."));
-        return;
-    }
-
-    if (editing())
-        araclar.edit();
-    else
-        araclar.append();
-    try {
-        writeColumns();
-        araclar.post();
-    } catch (...) {
-        // Nothing half-written: the row (or its edit) is dropped, the boxes keep what was typed.
-        araclar.cancel();
-        throw;
-    }
-
+    appendRow(araclar, m_fields.values());
     resetControls();
-    if (editing())
-        accept();
 }
 
-void TAracKayitEkle::writeColumns()
+// Only the boxes the user changed are written, and only where the vehicle still holds what
+// the editor showed when it opened.
+void TAracKayitEkle::saveChanges(Dataset &araclar)
 {
-    Dataset &araclar = *DM->AraclarDB;
-    const std::pair<const char *, QVariant> columns[] = {
-        {"PLAKA", EditPlaka->text()},
-        {"MARKA_MODEL", EditMarkaModel->text()},
-        {"MODEL_YILI", EditModelYili->text()},
-        {"SIGORTA_BITIS_TARIHI", dateOf(DateSigorta)},
-        {"KASKO_BITIS_TARIHI", dateOf(DateKasko)},
-        {"MUAYENE_BITIS_TARIHI", dateOf(DateMuyene)},
-        {"DURUMU", ComDurumu->currentText()},
-        {"ARAC_SAHIBI", EditAracSahibi->text()},
-        {"BANKA", EditBanka->text()},
-        {"ARAC_SAHIBI_IBAN", EditIBAN->text()},
-        {"ARAC_SAHIBI_TEL", EditTelefon1->text()},
-        {"ARAC_SAHIBI_TEL2", EditTelefon2->text()},
-        {"ARAC_SAHIBI_ADRES", EditAdres->text()},
-        {"ARAC_TURU", ComAracTuru->currentText()},
-        {"YAKIT_TURU", ComYakitTuru->currentText()},
-        {"KAPASITE", ComKapasite->currentText()},
-        {"SURUCU1", EditSurucu1->text()},
-        {"SURUCU1_TEL", EditSurucu1Tel->text()},
-        {"SURUCU2", EditSurucu2->text()},
-        {"SURUCU2_TEL", EditSurucu2Tel->text()},
-        {"SURUCU3", EditSurucu3->text()},
-        {"SURUCU3_TEL", EditSurucu3Tel->text()},
-        {"ODEME_SEKLI", EditOdemeSekli->text()},
-    };
-    for (const auto &[field, value] : columns)
-        araclar.setValue(QString::fromLatin1(field), value);
+    if (!m_fields.save(araclar, m_fields.changes())) {
+        vehicleGone();
+        return;
+    }
+    resetControls();
+    accept();
+}
+
+// Deleted on another workstation since this editor was opened: nothing to change, and the
+// list shows the vehicles as they are.
+void TAracKayitEkle::vehicleGone()
+{
+    Dialogs::instance().message(VehicleGone);
+    reject();
 }
 
 void TAracKayitEkle::SpeedButton1Click()

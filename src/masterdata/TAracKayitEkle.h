@@ -1,7 +1,10 @@
 #pragma once
 
+#include "EditorFields.h"
+
 #include <QDialog>
 
+class Dataset;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -32,8 +35,9 @@ protected:
 private:
     void buildControls();
     void resetControls();
-    void fillFromCurrentRow();
-    void writeColumns();
+    void saveNew(Dataset &araclar, const QString &plate);
+    void saveChanges(Dataset &araclar);
+    void vehicleGone();
     bool editing() const { return FGelen == Duzenle; }
 
     QLineEdit *EditPlaka;
@@ -61,4 +65,5 @@ private:
     QLineEdit *EditOdemeSekli;
     QToolButton *SPED_BTN_1;
     QToolButton *SpeedButton1;
+    EditorFields m_fields;
 };

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int ColumnLength = 255; // every text column of FIRMALAR
 
+const QString FirmGone = QStringLiteral("Bu firma kaydı artık yok; başka bir kullanıcı silmiş olabilir.");
+
 } // namespace
 
 TFirmaKayit::TFirmaKayit(QWidget *parent) : QDialog(parent)
@@ -55,6 +57,11 @@ TFirmaKayit::TFirmaKayit(QWidget *parent) : QDialog(parent)
     layout->addLayout(fields);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_fields.add(QStringLiteral("FIRMA_ADI"), EditFirmaAdi);
+    m_fields.add(QStringLiteral("YETKILI"), EditYetkili);
+    m_fields.add(QStringLiteral("TELEFON"), EditTelefon);
+    m_fields.add(QStringLiteral("ADRES"), EditAdres);
 }
 
 void TFirmaKayit::showEvent(QShowEvent *event)
@@ -68,13 +75,10 @@ void TFirmaKayit::FormShow()
 {
     Dataset &firms = *DM->FirmalarDB;
     if (isEditMode()) {
-        // An empty or unknown key loads no firm: the boxes start empty.
-        requery(firms, {QStringLiteral(" SELECT * FROM FIRMALAR WHERE "), QStringLiteral(" KIMLIK=:KIMLIK")},
-                {{QStringLiteral("KIMLIK"), FFirmaNo}});
-        EditFirmaAdi->setText(firms.asString(QStringLiteral("FIRMA_ADI")));
-        EditYetkili->setText(firms.asString(QStringLiteral("YETKILI")));
-        EditTelefon->setText(firms.asString(QStringLiteral("TELEFON")));
-        EditAdres->setText(firms.asString(QStringLiteral("ADRES")));
+        // An empty or unknown key loads no firm: the boxes start empty. The firm as read now
+        // is what a save compares with: the editor keeps the row.
+        m_fields.load(requery(firms, {QStringLiteral(" SELECT * FROM FIRMALAR WHERE "), QStringLiteral(" KIMLIK=:KIMLIK")},
+                              {{QStringLiteral("KIMLIK"), FFirmaNo}}));
     } else {
         requery(firms, {QStringLiteral(" SELECT * FROM FIRMALAR WHERE 1=2")});
         clearBoxes();
@@ -101,24 +105,33 @@ void TFirmaKayit::SPED_BTN_1Click()
     if (EditYetkili->text().isEmpty())
         refuse(QStringLiteral("Lütfen yetkili giriniz!"));
 
-    const FieldValues values{
-        {QStringLiteral("FIRMA_ADI"), name},
-        {QStringLiteral("YETKILI"), EditYetkili->text()},
-        {QStringLiteral("TELEFON"), EditTelefon->text()},
-        {QStringLiteral("ADRES"), EditAdres->text()},
-    };
-    // Editing a key that found no firm stores the firm as a new one.
-    if (isEditMode() && !firms.isEmpty()) {
-        editRow(firms, values);
-    } else {
-        appendRow(firms, values);
-        if (!isEditMode())
-            offerToCurrentUser(firms.asString(QStringLiteral("KIMLIK")));
+    if (isEditMode()) {
+        saveChanges(firms);
+        return;
     }
-
+    appendRow(firms, m_fields.values());
+    offerToCurrentUser(firms.asString(QStringLiteral("KIMLIK")));
     clearBoxes();
-    if (isEditMode())
-        accept();
+}
+
+// Only the boxes the user changed are written, and only where the firm still holds what
+// the editor showed when it opened.
+void TFirmaKayit::saveChanges(Dataset &firms)
+{
+    if (!m_fields.save(firms, m_fields.changes())) {
+        firmGone();
+        return;
+    }
+    clearBoxes();
+    accept();
+}
+
+// Deleted on another workstation (or never found): nothing is stored, and the list shows
+// the firms as they are.
+void TFirmaKayit::firmGone()
+{
+    Dialogs::instance().message(FirmGone);
+    reject();
 }
 
 // The timesheet lists only the firms assigned to the user. One who may assign firms

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "EditorFields.h"
+
 #include <QDialog>
 
+class Dataset;
 class QLineEdit;
 class QToolButton;
 
@@ -31,6 +34,8 @@ private:
     bool isEditMode() const { return FGelen == EditMode; }
     void clearBoxes();
     void offerToCurrentUser(const QString &firmNo);
+    void saveChanges(Dataset &firms);
+    void firmGone();
 
     QLineEdit *EditFirmaAdi;
     QLineEdit *EditYetkili;
@@ -38,4 +43,5 @@ private:
     QLineEdit *EditAdres;
     QToolButton *SPED_BTN_1;
     QToolButton *SpeedButton1;
+    EditorFields m_fields;
 };

@@ -8,6 +8,7 @@
 #include "Errors.h"
 #include "KeyFilters.h"
 #include "LookUp.h"
+#include "MasterRecords.h"
 #include "PlateCombo.h"
 #include "PriceText.h"
 #include "RouteFields.h"
@@ -185,15 +186,10 @@ void TFirmaProjeleri::showEvent(QShowEvent *event)
 
 void TFirmaProjeleri::FormShow()
 {
-    Dataset &projects = *DM->ProjelerDB;
-    requery(projects, {QStringLiteral(" SELECT * FROM PROJELER WHERE "), QStringLiteral(" FIRMA_KODU=:FIRMA_KODU")},
-            {{QStringLiteral("FIRMA_KODU"), FFirmaNo}});
     // The routes follow the focused project through the data module's master-detail link.
-    Dataset &routes = *DM->GuzergahlarDB;
-    if (!routes.isOpen())
-        routes.open();
-    cxGridYS_LISTEDBTableView1->setDataset(&projects);
-    cxGridDBTableView1->setDataset(&routes);
+    MasterRecords::openProjects(*DM, FFirmaNo);
+    cxGridYS_LISTEDBTableView1->setDataset(DM->ProjelerDB);
+    cxGridDBTableView1->setDataset(DM->GuzergahlarDB);
 
     LabelFirma->setText(QStringLiteral("Firma: ") + FFirmaAdi);
     for (QLineEdit *edit : {EditProjeAdi, EditProjeAdresi, EditGuzergah, EditFirmaTutar, EditArabaciTutar})
@@ -226,11 +222,14 @@ void TFirmaProjeleri::SpeedButton2Click()
         return;
     if (FFirmaNo.isEmpty())
         refuse(QStringLiteral("Proje bir firmaya kaydedilir: lütfen firma listesinden bir firma seçip tekrar deneyiniz."));
-    appendRow(*DM->ProjelerDB, {
-        {QStringLiteral("PROJE_ADI"), EditProjeAdi->text()},
-        {QStringLiteral("PROJE_ADRES"), EditProjeAdresi->text()},
-        {QStringLiteral("FIRMA_KODU"), FFirmaNo},
-    });
+    appendChildRow(*DM->ProjelerDB,
+                   {QStringLiteral("FIRMALAR"), QStringLiteral("KIMLIK"), FFirmaNo,
+                    QStringLiteral("Bu firma artık yok; başka bir kullanıcı silmiş olabilir. Proje kaydedilmedi.")},
+                   {
+                       {QStringLiteral("PROJE_ADI"), EditProjeAdi->text()},
+                       {QStringLiteral("PROJE_ADRES"), EditProjeAdresi->text()},
+                       {QStringLiteral("FIRMA_KODU"), FFirmaNo},
+                   });
     EditProjeAdi->clear();
     EditProjeAdresi->clear();
     // The new project is the focused one: its routes (none yet) are read by its stored key.
@@ -262,15 +261,26 @@ void TFirmaProjeleri::SpeedButton4Click()
     const QVariant firmPrice = priceValue(EditFirmaTutar->text(), QStringLiteral("Firma Tutar"));
     const QVariant ownerPrice = priceValue(EditArabaciTutar->text(), QStringLiteral("Arabacı Tutarı"));
 
-    appendRow(*DM->GuzergahlarDB, {
-        {QStringLiteral("GUZERGAH"), EditGuzergah->text()},
-        {QStringLiteral("FIRMA"), firmPrice},
-        {QStringLiteral("ARABACI"), ownerPrice},
-        {QStringLiteral("PLAKA"), plate},
-        {QStringLiteral("PROJE_KIMLIK"), projects.asString(QStringLiteral("KIMLIK"))},
-        {QStringLiteral("ARAC_SAHIBI"), vehicle.asString(QStringLiteral("ARAC_SAHIBI"))},
-        {QStringLiteral("FIRMA_KIMLIK"), FFirmaNo},
-    });
+    const QString project = projects.asString(QStringLiteral("KIMLIK"));
+    try {
+        appendChildRow(*DM->GuzergahlarDB,
+                       {QStringLiteral("PROJELER"), QStringLiteral("KIMLIK"), project,
+                        QStringLiteral("Bu proje artık yok; başka bir kullanıcı silmiş olabilir. "
+                                       "Güzergah kaydedilmedi, liste yenilendi.")},
+                       {
+                           {QStringLiteral("GUZERGAH"), EditGuzergah->text()},
+                           {QStringLiteral("FIRMA"), firmPrice},
+                           {QStringLiteral("ARABACI"), ownerPrice},
+                           {QStringLiteral("PLAKA"), plate},
+                           {QStringLiteral("PROJE_KIMLIK"), project},
+                           {QStringLiteral("ARAC_SAHIBI"), vehicle.asString(QStringLiteral("ARAC_SAHIBI"))},
+                           {QStringLiteral("FIRMA_KIMLIK"), FFirmaNo},
+                       });
+    } catch (const MissingParentError &) {
+        // The boxes keep what was typed; the list shows the projects as they are.
+        projects.refresh();
+        throw;
+    }
     EditGuzergah->clear();
     EditFirmaTutar->clear();
     EditArabaciTutar->clear();

@@ -4,6 +4,7 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "DeleteQuestion.h"
+#include "Errors.h"
 #include "IconButton.h"
 #include "LookUp.h"
 #include "RowWrite.h"
@@ -61,6 +62,13 @@ constexpr SelectorPlace SelectorPlaces[] = {
 };
 
 const QStringList PermissionRowSql = {QStringLiteral(" SELECT * FROM KullaniciYetkileri WHERE KullaniciNo=:KullaniciNo")};
+
+// The account a permission row belongs to.
+ParentRow accountOf(const QString &accountNo)
+{
+    return {QStringLiteral("KULLANICILAR"), QStringLiteral("KIMLIK"), accountNo,
+            QStringLiteral("Bu kullanıcı hesabı artık yok; başka bir kullanıcı silmiş olabilir.")};
+}
 
 // The item whose text equals the value ignoring letter case, Turkish "I/ı" and "İ/i" included; -1 when none.
 int matchingItem(const QComboBox *combo, const QString &value)
@@ -137,6 +145,8 @@ QWidget *TKullaniciYetkileri::buildSelectors()
         combo->setMinimumWidth(80);
         auto *label = new QLabel(Permissions::caption(flag), panel);
         label->setBuddy(combo);
+        m_flags.add({flag, [combo] { return QVariant(combo->currentText()); },
+                     [combo](const QVariant &stored) { combo->setCurrentIndex(matchingItem(combo, stored.toString())); }});
         const int column = place.column * 3;
         grid->addWidget(label, place.row, column);
         grid->addWidget(combo, place.row, column + 1);
@@ -202,7 +212,8 @@ void TKullaniciYetkileri::FormShow()
     loadAssignments();
     fillFirmChoices();
     openPermissionRow();
-    showFlags();
+    // The flags as read now are what the store on closing compares with: the editor keeps the row.
+    m_flags.load(*DM->KullaniciYetkileriDB);
     m_selectors.first().combo->setFocus();
 }
 
@@ -231,38 +242,44 @@ void TKullaniciYetkileri::fillFirmChoices()
 
 void TKullaniciYetkileri::openPermissionRow()
 {
-    // The first opening for an account creates its row, every flag unset.
+    // The first opening for an account creates its row, every flag unset; never for an
+    // account that is gone.
     Dataset &permissions = requery(*DM->KullaniciYetkileriDB, PermissionRowSql,
                                   {{QStringLiteral("KullaniciNo"), KKunllaniciNo}});
     if (permissions.isEmpty())
-        appendRow(permissions, {{QStringLiteral("KullaniciNo"), KKunllaniciNo}});
+        appendChildRow(permissions, accountOf(KKunllaniciNo), {{QStringLiteral("KullaniciNo"), KKunllaniciNo}});
 }
 
-void TKullaniciYetkileri::showFlags()
-{
-    const Dataset &permissions = *DM->KullaniciYetkileriDB;
-    for (const Selector &selector : std::as_const(m_selectors))
-        selector.combo->setCurrentIndex(matchingItem(selector.combo, permissions.asString(selector.flag)));
-}
-
+// Every selector is written whose text differs from the flag as the editor read it, and
+// only where the flag still holds that: a flag changed on another workstation since is
+// reported, never restored. A row that is gone is written anew, while its account exists.
 void TKullaniciYetkileri::FormClose()
 {
-    Dataset &permissions = requery(*DM->KullaniciYetkileriDB, PermissionRowSql,
-                                  {{QStringLiteral("KullaniciNo"), KKunllaniciNo}});
-    FieldValues flags;
-    for (const Selector &selector : std::as_const(m_selectors))
-        flags.append({selector.flag, selector.combo->currentText()});
-    if (permissions.isEmpty()) {
-        flags.prepend({QStringLiteral("KullaniciNo"), KKunllaniciNo});
-        appendRow(permissions, flags);
-    } else {
-        editRow(permissions, flags);
-    }
+    Dataset &permissions = *DM->KullaniciYetkileriDB;
+    if (!m_flags.save(permissions, m_flags.values()))
+        storeNewRow(permissions);
+}
+
+void TKullaniciYetkileri::storeNewRow(Dataset &permissions)
+{
+    FieldValues row{{QStringLiteral("KullaniciNo"), KKunllaniciNo}};
+    row << m_flags.values();
+    appendChildRow(permissions, accountOf(KKunllaniciNo), row);
 }
 
 void TKullaniciYetkileri::done(int result)
 {
-    if (runAction([this] { FormClose(); }))
+    // An account deleted meanwhile has no flags to store: the window closes after saying so.
+    bool accountGone = false;
+    const bool stored = runAction([&] {
+        try {
+            FormClose();
+        } catch (const MissingParentError &) {
+            accountGone = true;
+            throw;
+        }
+    });
+    if (stored || accountGone)
         QDialog::done(result);
 }
 

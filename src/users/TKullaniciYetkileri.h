@@ -1,9 +1,12 @@
 #pragma once
 
+#include "EditorFields.h"
+
 #include <QDialog>
 #include <QVector>
 
 class DataGrid;
+class Dataset;
 class QComboBox;
 class QToolButton;
 class QPushButton;
@@ -46,7 +49,7 @@ private:
     void loadAssignments();
     void fillFirmChoices();
     void openPermissionRow();
-    void showFlags();
+    void storeNewRow(Dataset &permissions);
 
     QVector<Selector> m_selectors; // in focus order
     QComboBox *ComFirmalar;
@@ -54,4 +57,5 @@ private:
     QToolButton *SpeedButton3;
     DataGrid *cxGridDBTableView1;
     QPushButton *SpeedButton1;
+    EditorFields m_flags; // the selectors and their flag columns
 };

@@ -1,4 +1,5 @@
 #include "DataGrid.h"
+#include "Dataset.h"
 #include "TDM.h"
 #include "VehicleFixture.h"
 
@@ -30,6 +31,9 @@ private slots:
     void editOfAVehicleDeletedElsewhereChangesNothing();
     void refusedSaveKeepsWhatWasTyped_data();
     void refusedSaveKeepsWhatWasTyped();
+    void editWritesOnlyWhatTheUserChanged_data();
+    void editWritesOnlyWhatTheUserChanged();
+    void storedStatusAndFuelOutsideTheListsAreKept();
 
 private:
     template <typename T> static T *on(TAracKayitEkle *editor, const QString &name)
@@ -340,6 +344,75 @@ void TestAracKayitEkle::refusedSaveKeepsWhatWasTyped()
     QCOMPARE(m_fx->count("ARAC_SAHIBI='Kilitli Sahip'"), 0);
     // The list, refreshed after the editor, still shows every stored vehicle.
     QCOMPARE(m_fx->listed("PLAKA"), VehicleFixture::Plates);
+}
+
+void TestAracKayitEkle::editWritesOnlyWhatTheUserChanged_data()
+{
+    QTest::addColumn<QString>("elsewhere"); // what another workstation stores after the editor opened
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the owner too") << "ARAC_SAHIBI='Başka O''Neil'" << true;
+    QTest::newRow("model and insurance date")
+        << "MARKA_MODEL='Temsa Prestij', SIGORTA_BITIS_TARIHI='2028-05-05 00:00:00'" << false;
+}
+
+// The editor writes the boxes the user changed, each only where the vehicle still holds
+// what the editor showed: another workstation's change is never written back or over.
+void TestAracKayitEkle::editWritesOnlyWhatTheUserChanged()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, refused);
+    const QString owner = QString("Yeni 'Sahip' %_").leftJustified(255, QChar(u'ğ'));
+    m_fx->grid()->setCurrentIndex(m_fx->grid()->cellIndex(m_fx->rowOf("34DEF34"), "PLAKA"));
+    QStringList afterRefusal;
+    const int result = m_fx->withEditor("SpeedButton1", [&](TAracKayitEkle *editor) {
+        m_fx->exec("UPDATE ARACLAR SET " + elsewhere + " WHERE PLAKA='34DEF34'");
+        type(editor, "EditAracSahibi", owner);
+        type(editor, "EditSurucu1", "Kadir");
+        save(editor);
+        if (!editor->isVisible())
+            return;
+        // Told, the editor shows what the other workstation stored and keeps the other
+        // change; the owner typed again is saved.
+        afterRefusal << text(editor, "EditAracSahibi") << text(editor, "EditSurucu1");
+        type(editor, "EditAracSahibi", owner);
+        save(editor);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(m_fx->dialogs().errors(), refused ? QStringList{Dataset::StaleRowMessage} : QStringList());
+    QCOMPARE(afterRefusal, refused ? (QStringList{"Başka O'Neil", "Kadir"}) : QStringList());
+    QCOMPARE(storedText("ARAC_SAHIBI", "34DEF34"), owner);
+    QCOMPARE(storedText("SURUCU1", "34DEF34"), QString("Kadir"));
+    QCOMPARE(storedText("MARKA_MODEL", "34DEF34"), refused ? QString("Otokar Sultan") : QString("Temsa Prestij"));
+    QCOMPARE(m_fx->storedDate("SELECT SIGORTA_BITIS_TARIHI FROM ARACLAR WHERE PLAKA='34DEF34'"),
+             refused ? QString("2027-01-01") : QString("2028-05-05"));
+    QCOMPARE(m_fx->storedDate("SELECT KASKO_BITIS_TARIHI FROM ARACLAR WHERE PLAKA='34DEF34'"), QString());
+}
+
+// A status or fuel stored that is none of the list's entries is shown, and stays stored
+// unless another entry is picked.
+void TestAracKayitEkle::storedStatusAndFuelOutsideTheListsAreKept()
+{
+    m_fx->exec("UPDATE ARACLAR SET DURUMU='Serviste', YAKIT_TURU='Hibrit' WHERE PLAKA='34DEF34'");
+    m_fx->grid()->setCurrentIndex(m_fx->grid()->cellIndex(m_fx->rowOf("34DEF34"), "PLAKA"));
+    QStringList shown;
+    m_fx->withEditor("SpeedButton1", [&](TAracKayitEkle *editor) {
+        shown << on<QComboBox>(editor, "ComDurumu")->currentText() << on<QComboBox>(editor, "ComYakitTuru")->currentText();
+        type(editor, "EditAracSahibi", "Nuri Bey'in Oğlu");
+        save(editor);
+    });
+    QCOMPARE(shown, (QStringList{"Serviste", "Hibrit"}));
+    QCOMPARE(storedText("DURUMU", "34DEF34"), QString("Serviste"));
+    QCOMPARE(storedText("YAKIT_TURU", "34DEF34"), QString("Hibrit"));
+
+    m_fx->grid()->setCurrentIndex(m_fx->grid()->cellIndex(m_fx->rowOf("34DEF34"), "PLAKA"));
+    m_fx->withEditor("SpeedButton1", [&](TAracKayitEkle *editor) {
+        auto *status = on<QComboBox>(editor, "ComDurumu");
+        status->setCurrentIndex(status->findText("Pasif"));
+        save(editor);
+    });
+    QCOMPARE(storedText("DURUMU", "34DEF34"), QString("Pasif"));
+    QCOMPARE(storedText("YAKIT_TURU", "34DEF34"), QString("Hibrit"));
+    QVERIFY(m_fx->dialogs().errors().isEmpty());
 }
 
 QTEST_MAIN(TestAracKayitEkle)

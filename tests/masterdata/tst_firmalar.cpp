@@ -1,4 +1,5 @@
 #include "DataGrid.h"
+#include "Dataset.h"
 #include "FirmsFixture.h"
 #include "TDM.h"
 #include "TFirmaKayit.h"
@@ -35,7 +36,10 @@ private slots:
     void checksShowTheirMessagesInOrder_data();
     void checksShowTheirMessagesInOrder();
     void editChangesTheFirmAndCloses();
-    void editOfAnUnknownKeyStoresANewFirm();
+    void editOfAFirmThatIsGoneStoresNothing();
+    void emptiedNameInEditModeIsRefused();
+    void editWritesOnlyWhatTheUserChanged_data();
+    void editWritesOnlyWhatTheUserChanged();
     void refusedWriteKeepsTheBoxes();
 
 private:
@@ -289,7 +293,7 @@ void TestFirmalar::deleteAsksAndRemovesTheFirmOnly()
     QCOMPARE(m_fx->count("FIRMALAR"), 5);
     QCOMPARE(m_fx->count("FIRMALAR", "FIRMA_ADI='Anka Tekstil'"), 0);
     QCOMPARE(m_fx->count("PROJELER"), 1); // deletions never cascade
-    QVERIFY(listedNames().isEmpty());
+    QVERIFY(!listedNames().contains("Bora Gıda"));
 
     // Yes on an empty list.
     m_fx->dialogs().answer(true);
@@ -456,16 +460,90 @@ void TestFirmalar::editChangesTheFirmAndCloses()
     QVERIFY(m_fx->dialogs().shown().isEmpty());
 }
 
-void TestFirmalar::editOfAnUnknownKeyStoresANewFirm()
+// An empty list, or a firm deleted on another workstation while its editor was open: a
+// save stores nothing (no new firm under its name), says why and the list is read again.
+void TestFirmalar::editOfAFirmThatIsGoneStoresNothing()
 {
     openList();
     FirmsFixture::type(m_list, "EditFirma", "yok böyle firma");
+    bool closed = false;
     inEditor("SpeedButton1", [&](TFirmaKayit *editor) {
         fill(editor, {"Anka Tekstil", "Ayla"});
         FirmsFixture::click(editor, "SPED_BTN_1");
+        closed = !editor->isVisible();
     });
-    QCOMPARE(m_fx->count("FIRMALAR", "FIRMA_ADI='Anka Tekstil'"), 2);
-    QCOMPARE(m_fx->count("FIRMALAR", "YETKILI='Ali'"), 1);
+    QVERIFY(closed);
+    FirmsFixture::type(m_list, "EditFirma", "");
+    FirmsFixture::type(m_list, "EditFirma", "Bora");
+    inEditor("SpeedButton1", [&](TFirmaKayit *editor) {
+        m_fx->exec("DELETE FROM FIRMALAR WHERE FIRMA_ADI='Bora Gıda'");
+        FirmsFixture::type(editor, "EditYetkili", "Burak");
+        FirmsFixture::click(editor, "SPED_BTN_1");
+    });
+    const QString gone = "Bu firma kaydı artık yok; başka bir kullanıcı silmiş olabilir.";
+    QCOMPARE(m_fx->dialogs().messages(), (QStringList{gone, gone}));
+    QCOMPARE(m_fx->count("FIRMALAR"), 5);
+    QCOMPARE(m_fx->count("FIRMALAR", "FIRMA_ADI='Anka Tekstil'"), 1);
+    QCOMPARE(m_fx->count("FIRMALAR", "YETKILI IN ('Ayla', 'Burak')"), 0);
+    QVERIFY(!listedNames().contains("Bora Gıda"));
+}
+
+void TestFirmalar::emptiedNameInEditModeIsRefused()
+{
+    openList();
+    FirmsFixture::type(m_list, "EditFirma", "Anka");
+    bool open = false;
+    inEditor("SpeedButton1", [&](TFirmaKayit *editor) {
+        FirmsFixture::type(editor, "EditFirmaAdi", "");
+        FirmsFixture::type(editor, "EditTelefon", "0555");
+        FirmsFixture::click(editor, "SPED_BTN_1");
+        open = editor->isVisible();
+        editor->reject();
+    });
+    QVERIFY(open);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Lütfen firma adi giriniz!"});
+    QCOMPARE(m_fx->stored("SELECT FIRMA_ADI FROM FIRMALAR WHERE YETKILI='Ali'").toString(), QString("Anka Tekstil"));
+    QCOMPARE(m_fx->stored("SELECT TELEFON FROM FIRMALAR WHERE YETKILI='Ali'").toString(), QString("0312 111"));
+}
+
+void TestFirmalar::editWritesOnlyWhatTheUserChanged_data()
+{
+    QTest::addColumn<QString>("elsewhere"); // what another workstation stores after the editor opened
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the name too") << "FIRMA_ADI='Anka Tekstil A.Ş.'" << true;
+    QTest::newRow("phone and address") << "TELEFON='0312 999', ADRES='Ankara OSB'" << false;
+}
+
+// The editor writes the boxes the user changed, each only where the firm still holds what
+// the editor showed: another workstation's change is never written back or over.
+void TestFirmalar::editWritesOnlyWhatTheUserChanged()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, refused);
+    openList();
+    FirmsFixture::type(m_list, "EditFirma", "Anka");
+    const QString name = FirmsFixture::longText("Anka");
+    QStringList afterRefusal;
+    bool closed = false;
+    inEditor("SpeedButton1", [&](TFirmaKayit *editor) {
+        m_fx->exec("UPDATE FIRMALAR SET " + elsewhere + " WHERE YETKILI='Ali'");
+        FirmsFixture::box(editor, "EditFirmaAdi")->setText(name);
+        FirmsFixture::type(editor, "EditYetkili", "Ayla");
+        FirmsFixture::click(editor, "SPED_BTN_1");
+        if (editor->isVisible()) {
+            afterRefusal = boxTexts(editor);
+            FirmsFixture::box(editor, "EditFirmaAdi")->setText(name);
+            FirmsFixture::click(editor, "SPED_BTN_1");
+        }
+        closed = !editor->isVisible();
+    });
+    QVERIFY(closed);
+    QCOMPARE(m_fx->dialogs().errors(), refused ? QStringList{Dataset::StaleRowMessage} : QStringList());
+    QCOMPARE(afterRefusal, refused ? (QStringList{"Anka Tekstil A.Ş.", "Ayla", "0312 111", "Ankara"}) : QStringList());
+    const QString where = " FROM FIRMALAR WHERE YETKILI='Ayla'";
+    QCOMPARE(m_fx->stored("SELECT FIRMA_ADI" + where).toString(), name);
+    QCOMPARE(m_fx->stored("SELECT TELEFON" + where).toString(), refused ? QString("0312 111") : QString("0312 999"));
+    QCOMPARE(m_fx->stored("SELECT ADRES" + where).toString(), refused ? QString("Ankara") : QString("Ankara OSB"));
 }
 
 void TestFirmalar::refusedWriteKeepsTheBoxes()

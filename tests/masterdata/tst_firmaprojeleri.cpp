@@ -1,4 +1,5 @@
 #include "DataGrid.h"
+#include "Dataset.h"
 #include "FirmsFixture.h"
 #include "TDM.h"
 #include "TFirmaProjeleri.h"
@@ -35,6 +36,9 @@ private slots:
     void refusedCellKeepsTheStoredPrice();
     void pendingPriceIsWrittenBeforeTheProjectChanges();
     void pendingPriceIsWrittenWhenTheScreenCloses();
+    void priceCellWritesOnlyWhatWasRead_data();
+    void priceCellWritesOnlyWhatWasRead();
+    void routeOfAProjectDeletedElsewhereIsRefused();
 
 private:
     TFirmaProjeleri *open(const QString &firmNo = "1", const QString &firmName = "Anka Tekstil");
@@ -484,6 +488,57 @@ void TestFirmaProjeleri::pendingPriceIsWrittenWhenTheScreenCloses()
     QCOMPARE(m_fx->dialogs().errors().size(), 2);
     QVERIFY(m_fx->dialogs().errors().first().contains("kayıt kilitli"));
     QCOMPARE(storedPrice("FIRMA", "Sabah"), QString("150.00"));
+}
+
+void TestFirmaProjeleri::priceCellWritesOnlyWhatWasRead_data()
+{
+    QTest::addColumn<QString>("elsewhere"); // what another workstation stores after the list was read
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the same price") << "FIRMA=155.5" << true;
+    QTest::newRow("the other price") << "ARABACI=125.75" << false;
+}
+
+// A price typed into a cell is written only where the route still holds the price this
+// screen read; refused, the list shows the stored price to type again.
+void TestFirmaProjeleri::priceCellWritesOnlyWhatWasRead()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, refused);
+    open();
+    m_fx->exec("UPDATE GUZERGAHLAR SET " + elsewhere + " WHERE GUZERGAH='Sabah'");
+    selectCell(0, "FIRMA");
+    typeKeys("175,25");
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return); // on to the next row: the row is written
+    QCOMPARE(m_fx->dialogs().errors(), refused ? QStringList{Dataset::StaleRowMessage} : QStringList());
+    QCOMPARE(storedPrice("FIRMA", "Sabah"), refused ? QString("155.50") : QString("175.25"));
+    QCOMPARE(storedPrice("ARABACI", "Sabah"), refused ? QString("120.00") : QString("125.75"));
+    QCOMPARE(FirmsFixture::listed(routeGrid(), "FIRMA").first(), refused ? QString("155,50 TL") : QString("175,25 TL"));
+    if (!refused)
+        return;
+    selectCell(0, "FIRMA");
+    typeKeys("175,25");
+    pressKey(Qt::Key_Return);
+    selectCell(1, "FIRMA");
+    QCOMPARE(storedPrice("FIRMA", "Sabah"), QString("175.25"));
+    QCOMPARE(m_fx->dialogs().errors().size(), 1);
+}
+
+void TestFirmaProjeleri::routeOfAProjectDeletedElsewhereIsRefused()
+{
+    open();
+    m_fx->exec("DELETE FROM PROJELER WHERE KIMLIK=10");
+    fillRoute("Öğle 'ek'", "34DEF34", "5", "4");
+    FirmsFixture::click(m_screen, "SpeedButton4");
+    QCOMPARE(m_fx->dialogs().errors(),
+             QStringList{"Bu proje artık yok; başka bir kullanıcı silmiş olabilir. Güzergah kaydedilmedi, liste yenilendi."});
+    QCOMPARE(m_fx->count("GUZERGAHLAR"), 4);
+    QCOMPARE(FirmsFixture::listed(projectGrid(), "PROJE_ADI"), QStringList{"Depo"});
+    QCOMPARE(FirmsFixture::box(m_screen, "EditGuzergah")->text(), QString("Öğle 'ek'"));
+    // Under the project that is still there, the route is stored.
+    FirmsFixture::click(m_screen, "SpeedButton4");
+    QCOMPARE(m_fx->count("GUZERGAHLAR", "PROJE_KIMLIK=11 AND GUZERGAH='Öğle ''ek'''"), 1);
 }
 
 QTEST_MAIN(TestFirmaProjeleri)

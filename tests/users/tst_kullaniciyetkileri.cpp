@@ -1,6 +1,7 @@
 #include "UsersFixture.h"
 
 #include "DataGrid.h"
+#include "Dataset.h"
 #include "Permissions.h"
 #include "TDM.h"
 #include "TKullaniciHesaplari.h"
@@ -26,6 +27,8 @@ private slots:
     void failedStoreKeepsTheWindowOpen();
     void firmsAreAssignedAndRemoved();
     void permissionChangeTakesEffectAtTheNextLogin();
+    void flagChangedElsewhereIsNotRestored();
+    void accountDeletedElsewhereGetsNoPermissionRow();
 };
 
 namespace {
@@ -380,6 +383,65 @@ void TestKullaniciYetkileri::permissionChangeTakesEffectAtTheNextLogin()
     QTest::mouseClick(fx.app.control<QToolButton>("spd_Ayarlar"), Qt::LeftButton);
     QCOMPARE(fx.app.dialogs.messages(), QStringList{Permissions::RefusalMessage});
     QVERIFY(fx.app.dialogs.screens().isEmpty());
+}
+
+// A flag changed on another workstation since the editor opened is never restored by its
+// closing: closing writes only what differs from what the editor read, where that is still stored.
+void TestKullaniciYetkileri::flagChangedElsewhereIsNotRestored()
+{
+    UsersFixture fx;
+    const qint64 user = fx.app.addUser("ali", AppFixture::hashed("a"));
+    fx.app.addPermissions(user, {{"KAyarlar", "Evet"}, {"KPuantajSil", "Evet"}});
+    const QString row = QStringLiteral(" WHERE KullaniciNo='%1'").arg(user);
+    auto editor = fx.openEditor(user);
+    fx.app.db.exec("UPDATE KullaniciYetkileri SET KAyarlar='Hayır'" + row);
+    choose(editor.get(), "ComKPuantajSil", "Hayır");
+    QVERIFY(editor->close());
+    QVERIFY(fx.app.dialogs.shown().isEmpty());
+    QCOMPARE(storedFlag(fx, user, "KAyarlar"), QStringLiteral("Hayır"));
+    QCOMPARE(storedFlag(fx, user, "KPuantajSil"), QStringLiteral("Hayır"));
+
+    // The same flag chosen on both: reported, the selector shows the stored flag and the
+    // user's other choice stays; the next closing stores what the user then chooses.
+    editor = fx.openEditor(user);
+    fx.app.db.exec("UPDATE KullaniciYetkileri SET KPuantajOnay='Evet'" + row);
+    choose(editor.get(), "ComKPuantajOnay", "Hayır");
+    choose(editor.get(), "ComKFirmaSil", "Evet");
+    QVERIFY(!editor->close());
+    QCOMPARE(fx.app.dialogs.errors(), QStringList{Dataset::StaleRowMessage});
+    QCOMPARE(selector(editor.get(), "ComKPuantajOnay")->currentText(), QStringLiteral("Evet"));
+    QCOMPARE(selector(editor.get(), "ComKFirmaSil")->currentText(), QStringLiteral("Evet"));
+    QCOMPARE(storedFlag(fx, user, "KPuantajOnay"), QStringLiteral("Evet"));
+    QCOMPARE(storedFlag(fx, user, "KFirmaKayitSil"), QString());
+    choose(editor.get(), "ComKPuantajOnay", "Hayır");
+    QVERIFY(editor->close());
+    QCOMPARE(storedFlag(fx, user, "KPuantajOnay"), QStringLiteral("Hayır"));
+    QCOMPARE(storedFlag(fx, user, "KFirmaKayitSil"), QStringLiteral("Evet"));
+    QCOMPARE(storedFlag(fx, user, "KAyarlar"), QStringLiteral("Hayır"));
+    QCOMPARE(fx.count("KullaniciYetkileri"), 1);
+}
+
+// An account deleted on another workstation gets no permission row: not when its editor
+// opens, nor when an editor opened before closes.
+void TestKullaniciYetkileri::accountDeletedElsewhereGetsNoPermissionRow()
+{
+    const QString gone = QStringLiteral("Bu kullanıcı hesabı artık yok; başka bir kullanıcı silmiş olabilir.");
+    UsersFixture fx;
+    const qint64 user = fx.app.addUser("ali", AppFixture::hashed("a"));
+    const qint64 deleted = fx.app.addUser("veli", AppFixture::hashed("v"));
+    fx.app.db.exec(QStringLiteral("DELETE FROM KULLANICILAR WHERE KIMLIK=%1").arg(deleted));
+    auto editor = fx.openEditor(deleted);
+    QTRY_VERIFY(!editor->isVisible());
+    QCOMPARE(fx.app.dialogs.errors(), QStringList{gone});
+    QCOMPARE(fx.count("KullaniciYetkileri"), 0);
+
+    editor = fx.openEditor(user);
+    fx.app.db.exec(QStringLiteral("DELETE FROM KullaniciYetkileri WHERE KullaniciNo='%1'").arg(user));
+    fx.app.db.exec(QStringLiteral("DELETE FROM KULLANICILAR WHERE KIMLIK=%1").arg(user));
+    choose(editor.get(), "ComAyarlar", "Evet");
+    QVERIFY(editor->close());
+    QCOMPARE(fx.app.dialogs.errors(), (QStringList{gone, gone}));
+    QCOMPARE(fx.count("KullaniciYetkileri"), 0);
 }
 
 QTEST_MAIN(TestKullaniciYetkileri)
