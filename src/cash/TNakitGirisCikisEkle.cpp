@@ -32,6 +32,8 @@ namespace {
 // Every text column of NAKIT_HAREKET holds up to 255 characters.
 constexpr int TextColumnLength = 255;
 
+const QString VoucherGone = QStringLiteral("Fiş bulunamadı; başka bir iş istasyonunda silinmiş olabilir.");
+
 QComboBox *listOnlyCombo(QWidget *parent, const QString &name, const QStringList &items)
 {
     auto *combo = named(new QComboBox(parent), name);
@@ -60,19 +62,12 @@ Dataset &registeredVehicle(const QString &typed)
     return lookUp(sql, {{QStringLiteral("PLAKA"), typed}});
 }
 
-// Whether the voucher's field already holds the value a box gives.
-bool holds(const Dataset &voucher, const QString &field, const QVariant &value)
+// The amount box's text for a stored amount; a text (what the user typed) as it stands.
+QString amountText(const QVariant &amount)
 {
-    if (value.typeId() == QMetaType::Double)
-        return !voucher.isNull(field) && voucher.asCurrency(field).toDouble() == value.toDouble();
-    if (value.typeId() == QMetaType::QDateTime)
-        return voucher.asDateTime(field) == value.toDateTime();
-    return voucher.asString(field) == value.toString();
-}
-
-void selectText(QComboBox *box, const QString &text)
-{
-    box->setCurrentIndex(box->findText(text));
+    if (amount.isNull() || amount.typeId() == QMetaType::QString)
+        return amount.toString();
+    return TurkishFormat::general(Currency::fromDouble(amount.toDouble()).toDouble());
 }
 
 } // namespace
@@ -135,6 +130,18 @@ TNakitGirisCikisEkle::TNakitGirisCikisEkle(QWidget *parent) : QDialog(parent)
     EditAciklama->setMinimumWidth(300);
     adjustSize();
     move(screen()->availableGeometry().center() - rect().center());
+
+    m_fields.add(QStringLiteral("FIS_TURU"), ComFisTuru);
+    m_fields.add(QStringLiteral("PLAKA"), ComPlaka);
+    m_fields.add({QStringLiteral("TUTAR"), [this] { return QVariant(EditTutar->text()); },
+                  [this](const QVariant &amount) { EditTutar->setText(amountText(amount)); }});
+    m_fields.add(QStringLiteral("ODEME_TURU"), ComOdemeTuru);
+    m_fields.add({QStringLiteral("FIS_TARIHI"), [this] { return QVariant(QDateTime(DateTarih->date(), QTime(0, 0))); },
+                  [this](const QVariant &date) { DateTarih->setDate(date.toDateTime().date()); }});
+    m_fields.add(QStringLiteral("FIS_NO"), EditFIS_NO);
+    m_fields.add(QStringLiteral("ACIKLAMA"), EditAciklama);
+    m_fields.add(QStringLiteral("YIL"), ComYil);
+    m_fields.add(QStringLiteral("AY"), ComAy);
 }
 
 void TNakitGirisCikisEkle::showEvent(QShowEvent *event)
@@ -161,33 +168,18 @@ void TNakitGirisCikisEkle::FormShow()
         requery(*m_voucher, {QStringLiteral(" SELECT * FROM NAKIT_HAREKET WHERE KIMLIK=:KIMLIK")},
                 {{QStringLiteral("KIMLIK"), FKimlik}});
         if (m_voucher->isEmpty()) {
-            Dialogs::instance().message(QStringLiteral("Fiş bulunamadı; başka bir iş istasyonunda silinmiş olabilir."));
+            Dialogs::instance().message(VoucherGone);
             QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
             return;
         }
-        showVoucher(*m_voucher);
+        // What a correction compares with: the voucher as shown now.
+        m_fields.load(*m_voucher);
     }
 }
 
 bool TNakitGirisCikisEkle::editing() const
 {
     return FGelen == QStringLiteral("Duzenle");
-}
-
-void TNakitGirisCikisEkle::showVoucher(const Dataset &voucher)
-{
-    auto text = [&voucher](const char *field) { return voucher.asString(QString::fromLatin1(field)); };
-    selectText(ComFisTuru, text("FIS_TURU"));
-    ComPlaka->setEditText(text("PLAKA"));
-    EditTutar->setText(voucher.isNull(QStringLiteral("TUTAR"))
-                           ? QString()
-                           : TurkishFormat::general(voucher.asCurrency(QStringLiteral("TUTAR")).toDouble()));
-    selectText(ComOdemeTuru, text("ODEME_TURU"));
-    DateTarih->setDate(voucher.asDateTime(QStringLiteral("FIS_TARIHI")).date());
-    EditFIS_NO->setText(text("FIS_NO"));
-    EditAciklama->setText(text("ACIKLAMA"));
-    selectText(ComYil, text("YIL"));
-    selectText(ComAy, text("AY"));
 }
 
 void TNakitGirisCikisEkle::SpeedButton4Click()
@@ -205,7 +197,11 @@ void TNakitGirisCikisEkle::SpeedButton4Click()
         return;
     const double amount = typedAmount();
     if (editing()) {
-        correctVoucher(plate, owner, amount);
+        if (!correctVoucher(plate, owner, amount)) {
+            Dialogs::instance().message(VoucherGone);
+            reject();
+            return;
+        }
         accept();
         if (Dialogs::instance().question(QStringLiteral("Fiş Hareketi"),
                                          QStringLiteral("Fiş güncellendi. Yeniden yazdırılsın mı?"),
@@ -246,29 +242,32 @@ FieldValues TNakitGirisCikisEkle::boxValues(const QString &plate, const QString 
 
 QVariant TNakitGirisCikisEkle::storeVoucher(const QString &plate, const QString &owner, double amount)
 {
-    Dataset &vouchers = *DM->NakitGirisCikisDB;
-    FieldValues values = boxValues(plate, owner, amount);
-    values.push_back({QStringLiteral("EKLEYEN"), DM->KGorunenAd});
-    appendRow(vouchers, values);
-    m_savedKimlik = vouchers.value(QStringLiteral("KIMLIK"));
+    m_savedKimlik = VoucherDataset::add(*DM, boxValues(plate, owner, amount));
     m_savedDate = DateTarih->date();
     return m_savedKimlik;
 }
 
-// Writes only what the user changed, so a correction made meanwhile on another
-// workstation to another box of the voucher stays.
-void TNakitGirisCikisEkle::correctVoucher(const QString &plate, const QString &owner, double amount)
+// Writes only the boxes the user changed, each where the voucher still holds what the
+// screen showed: a correction made meanwhile on another workstation to another box stays,
+// one to the same box is reported and shown. False when the voucher is gone.
+bool TNakitGirisCikisEkle::correctVoucher(const QString &plate, const QString &owner, double amount)
 {
-    Dataset &voucher = *m_voucher;
     FieldValues changed;
-    for (const auto &[field, value] : boxValues(plate, owner, amount)) {
-        if (!holds(voucher, field, value))
+    for (const auto &[field, value] : m_fields.changes()) {
+        if (field == QStringLiteral("PLAKA")) {
+            changed.push_back({field, plate});
+            changed.push_back({QStringLiteral("ARAC_SAHIBI"), owner});
+        } else if (field == QStringLiteral("TUTAR")) {
+            changed.push_back({field, amount});
+        } else {
             changed.push_back({field, value});
+        }
     }
-    if (!changed.isEmpty())
-        editRow(voucher, changed);
-    m_savedKimlik = voucher.value(QStringLiteral("KIMLIK"));
+    if (!m_fields.save(*m_voucher, changed))
+        return false;
+    m_savedKimlik = m_voucher->value(QStringLiteral("KIMLIK"));
     m_savedDate = DateTarih->date();
+    return true;
 }
 
 // Reads the stored voucher back alone, by its number, and shows its printout.

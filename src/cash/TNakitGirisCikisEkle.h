@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorFields.h"
 #include "RowWrite.h"
 
 #include <QDate>
@@ -39,14 +40,14 @@ protected:
 
 private:
     bool editing() const;
-    void showVoucher(const Dataset &voucher);
     double typedAmount() const;
     FieldValues boxValues(const QString &plate, const QString &owner, double amount) const;
     QVariant storeVoucher(const QString &plate, const QString &owner, double amount);
-    void correctVoucher(const QString &plate, const QString &owner, double amount);
+    bool correctVoucher(const QString &plate, const QString &owner, double amount);
     void showStoredVoucher(const QVariant &kimlik);
 
     Dataset *m_voucher; // the voucher being corrected
+    EditorFields m_fields;
     QVariant m_savedKimlik;
     QDate m_savedDate;
 

@@ -9,9 +9,9 @@
 
 namespace VoucherDataset {
 
-void open(const QDate &first, const QDate &last, const RowFilter &keep)
+void open(TDM &dm, const QDate &first, const QDate &last, const RowFilter &keep)
 {
-    Dataset &vouchers = *DM->NakitGirisCikisDB;
+    Dataset &vouchers = *dm.NakitGirisCikisDB;
     vouchers.close();
     vouchers.setFiltered(false);
     vouchers.setParam(QStringLiteral("TAR1"), QDateTime(first, QTime(0, 0)));
@@ -24,6 +24,19 @@ void open(const QDate &first, const QDate &last, const RowFilter &keep)
     }
     vouchers.open();
     vouchers.setDisplayFormat(QStringLiteral("TUTAR"), TurkishFormat::MoneyFormat);
+}
+
+void open(const QDate &first, const QDate &last, const RowFilter &keep)
+{
+    open(*DM, first, last, keep);
+}
+
+QVariant add(TDM &dm, FieldValues values)
+{
+    Dataset &vouchers = *dm.NakitGirisCikisDB;
+    values.push_back({QStringLiteral("EKLEYEN"), dm.KGorunenAd});
+    appendRow(vouchers, values);
+    return vouchers.value(QStringLiteral("KIMLIK"));
 }
 
 void preview(const QString &templateFile)

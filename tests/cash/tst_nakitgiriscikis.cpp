@@ -33,6 +33,8 @@ private slots:
     void savedVoucherIsListedAndSelected();
     void editCorrectsTheVoucherAndOffersToReprint();
     void editOfAVoucherDeletedElsewhere();
+    void correctionOfABoxChangedElsewhereIsRefusedAndShown();
+    void correctionOfAVoucherDeletedMeanwhileStoresNothing();
     void deleteAsksAndRemovesTheFocusedVoucher();
     void deleteAnsweredNoOrOnAnEmptyList();
     void operationsWithoutTheirFlagAreRefused_data();
@@ -410,6 +412,66 @@ void TestNakitGirisCikis::editOfAVoucherDeletedElsewhere()
     m_fx->click("SpeedDuzenle"); // the list's first row is the deleted voucher
     QCOMPARE(m_fx->dialogs().messages(), QStringList{"Fiş bulunamadı; başka bir iş istasyonunda silinmiş olabilir."});
     QCOMPARE(m_fx->count(), CashFixture::SeededVouchers - 1);
+}
+
+// Another workstation corrects the amount while this one has the voucher open: this
+// one's amount is not written over it; the user is told, sees the stored amount beside
+// the description they typed, and can type theirs again.
+void TestNakitGirisCikis::correctionOfABoxChangedElsewhereIsRefusedAndShown()
+{
+    m_fx->open();
+    m_fx->setDate("DateBaslangic", QDate(2026, 3, 14));
+    m_fx->typePlate("06");
+    const QString note = QString("O'Neil \"kapı\" ").repeated(20).left(255);
+    QStringList afterRefusal;
+    m_fx->dialogs().answer(false); // not printed again
+    m_fx->dialogs().onExec([&](QDialog *dialog) {
+        auto *entry = qobject_cast<TNakitGirisCikisEkle *>(dialog);
+        if (!entry || !ScreenFixture::activate(entry))
+            return int(QDialog::Rejected);
+        auto *amount = entry->findChild<QLineEdit *>("EditTutar");
+        auto *text = entry->findChild<QLineEdit *>("EditAciklama");
+        m_fx->exec("UPDATE NAKIT_HAREKET SET TUTAR=300 WHERE PLAKA='06XYZ99'");
+        ScreenFixture::retype(amount, "275,5");
+        ScreenFixture::retype(text, note);
+        QTest::mouseClick(entry->findChild<QToolButton *>("SpeedButton4"), Qt::LeftButton);
+        afterRefusal << amount->text() << text->text() << (entry->isVisible() ? "open" : "closed");
+        ScreenFixture::retype(amount, "275,5");
+        QTest::mouseClick(entry->findChild<QToolButton *>("SpeedButton4"), Qt::LeftButton);
+        return entry->result();
+    });
+    m_fx->click("SpeedDuzenle");
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{Dataset::StaleRowMessage});
+    QCOMPARE(afterRefusal, (QStringList{"300", note, "open"}));
+    QCOMPARE(m_fx->dialogs().questions(), QStringList{"Fiş güncellendi. Yeniden yazdırılsın mı?"});
+    const QString row = " FROM NAKIT_HAREKET WHERE PLAKA='06XYZ99'";
+    QCOMPARE(m_fx->stored("SELECT TUTAR" + row).toDouble(), 275.5);
+    QCOMPARE(m_fx->stored("SELECT ACIKLAMA" + row).toString(), note);
+    QCOMPARE(m_fx->count(), CashFixture::SeededVouchers);
+}
+
+void TestNakitGirisCikis::correctionOfAVoucherDeletedMeanwhileStoresNothing()
+{
+    m_fx->open();
+    m_fx->setDate("DateBaslangic", QDate(2026, 3, 14));
+    m_fx->typePlate("06");
+    bool closed = false;
+    m_fx->dialogs().onExec([&](QDialog *dialog) {
+        auto *entry = qobject_cast<TNakitGirisCikisEkle *>(dialog);
+        if (!entry || !ScreenFixture::activate(entry))
+            return int(QDialog::Rejected);
+        m_fx->exec("DELETE FROM NAKIT_HAREKET WHERE PLAKA='06XYZ99'");
+        ScreenFixture::retype(entry->findChild<QLineEdit *>("EditAciklama"), "düzeltme");
+        QTest::mouseClick(entry->findChild<QToolButton *>("SpeedButton4"), Qt::LeftButton);
+        closed = !entry->isVisible();
+        return entry->result();
+    });
+    m_fx->click("SpeedDuzenle");
+    QVERIFY(closed);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Fiş bulunamadı; başka bir iş istasyonunda silinmiş olabilir."});
+    QVERIFY(m_fx->dialogs().questions().isEmpty());
+    QCOMPARE(m_fx->count(), CashFixture::SeededVouchers - 1);
+    QCOMPARE(m_fx->count("ACIKLAMA='düzeltme'"), 0);
 }
 
 QTEST_MAIN(TestNakitGirisCikis)

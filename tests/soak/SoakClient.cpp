@@ -11,13 +11,18 @@
 #include "TimesheetRows.h"
 #include "TimesheetRuns.h"
 #include "Today.h"
+#include "VoucherDataset.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 
 namespace {
 
 const QStringList VehicleColumns{QStringLiteral("MARKA_MODEL"), QStringLiteral("ARAC_SAHIBI_TEL"),
                                  QStringLiteral("SURUCU1")};
+
+// The month the workstations enter and delete vouchers in.
+const QDate VoucherMonth(2026, 3, 1);
 
 } // namespace
 
@@ -156,12 +161,44 @@ void SoakClient::addAllRoutes()
     m_model.addRows({m_dm->KGorunenAd, SoakWorld::RoutesPerProject});
 }
 
-void SoakClient::addVoucher()
+// The voucher list of the month as the voucher screen reads it.
+void SoakClient::openVouchers()
 {
+    VoucherDataset::open(*m_dm, VoucherMonth, VoucherMonth.addMonths(1).addDays(-1));
 }
 
+// A voucher entered and saved, as the entry screen stores it.
+void SoakClient::addVoucher()
+{
+    if (!m_dm->NakitGirisCikisDB->isOpen() || chance(30))
+        openVouchers();
+    const QString number = uniqueText("fis");
+    m_dm->KGorunenAd = QStringLiteral("Kasa %1").arg(m_index);
+    const QVariant key = VoucherDataset::add(
+        *m_dm, {{QStringLiteral("FIS_TURU"), QStringLiteral("Yakıt Fişi")},
+                {QStringLiteral("PLAKA"), m_world.plates()[pick(int(m_world.plates().size()))]},
+                {QStringLiteral("TUTAR"), double(uniqueNumber()) / 100},
+                {QStringLiteral("ODEME_TURU"), QStringLiteral("Nakit")},
+                {QStringLiteral("FIS_TARIHI"), QDateTime(VoucherMonth.addDays(pick(28)), QTime(0, 0))},
+                {QStringLiteral("FIS_NO"), number},
+                {QStringLiteral("AY"), QStringLiteral("Mart")},
+                {QStringLiteral("YIL"), QStringLiteral("2026")}});
+    m_model.addVoucher({key.toLongLong(), number});
+}
+
+// A voucher of the list as last read deleted, as the list screen deletes it; another
+// workstation may have deleted it first.
 void SoakClient::deleteVoucher()
 {
+    Dataset &vouchers = *m_dm->NakitGirisCikisDB;
+    if (!vouchers.isOpen() || chance(50))
+        openVouchers();
+    if (vouchers.isEmpty())
+        return;
+    vouchers.setCurrentRow(pick(vouchers.rowCount()));
+    const qint64 key = vouchers.value(QStringLiteral("KIMLIK")).toLongLong();
+    vouchers.remove();
+    m_model.deleteVoucher(key);
 }
 
 // The vehicle editor's save: the changed boxes, written where the vehicle still holds what

@@ -53,6 +53,7 @@ private:
     void approveMonth();
     void payMonth();
     void addAllRoutes();
+    void openVouchers();
     void addVoucher();
     void deleteVoucher();
     void editVehicle();
