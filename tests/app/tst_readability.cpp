@@ -12,6 +12,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QStyleOptionSpinBox>
+#include <QVBoxLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,6 +39,7 @@ private slots:
     void timesheetReadable();
     void emptyAndBusyTextsReadableOnTheGrid();
     void statisticsAndBackupsReadable();
+    void boxArrowsStandOut();
 
 private:
     struct Measured
@@ -236,6 +241,55 @@ void TestReadability::statisticsAndBackupsReadable()
     TYedekleme backups;
     backups.show();
     verifyReadable("Yedekleme", measureControls(&backups));
+}
+
+// The arrows of spin boxes, date boxes and drop-down lists are the only hint that a box steps
+// or opens; measured like texts, inside the area the style gives each arrow's button.
+void TestReadability::boxArrowsStandOut()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *spin = new QSpinBox;
+    spin->setRange(1, 365);
+    spin->setValue(30);
+    auto *date = new QDateEdit(QDate(2026, 3, 15));
+    auto *popupDate = new QDateEdit(QDate(2026, 3, 15));
+    popupDate->setCalendarPopup(true);
+    auto *combo = new QComboBox;
+    combo->addItems({QStringLiteral("Mart"), QStringLiteral("Nisan")});
+    for (QWidget *box : {static_cast<QWidget *>(spin), static_cast<QWidget *>(date), static_cast<QWidget *>(popupDate),
+                         static_cast<QWidget *>(combo)})
+        layout->addWidget(box);
+    window.resize(220, 160);
+    window.show();
+    const QImage picture = window.grab().toImage();
+
+    QHash<QString, Measured> measured;
+    for (QAbstractSpinBox *box : {static_cast<QAbstractSpinBox *>(spin), static_cast<QAbstractSpinBox *>(date)}) {
+        QStyleOptionSpinBox option;
+        option.initFrom(box);
+        option.rect = box->rect();
+        option.frame = true;
+        option.subControls = QStyle::SC_All;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        for (auto [button, name] : {std::pair{QStyle::SC_SpinBoxUp, "up"}, std::pair{QStyle::SC_SpinBoxDown, "down"}}) {
+            const QRect area = box->style()->subControlRect(QStyle::CC_SpinBox, &option, button, box);
+            QVERIFY(!area.isEmpty());
+            measured.insert(QStringLiteral("%1 %2").arg(QLatin1String(box->metaObject()->className()), QLatin1String(name)),
+                            measure(picture, area.translated(box->mapTo(&window, QPoint(0, 0)))));
+        }
+    }
+    for (QWidget *box : {static_cast<QWidget *>(popupDate), static_cast<QWidget *>(combo)}) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.rect = box->rect();
+        option.subControls = QStyle::SC_All;
+        const QRect area = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+        QVERIFY(!area.isEmpty());
+        measured.insert(QStringLiteral("%1 drop-down").arg(QLatin1String(box->metaObject()->className())),
+                        measure(picture, area.translated(box->mapTo(&window, QPoint(0, 0)))));
+    }
+    verifyReadable("Kutu okları", measured);
 }
 
 QTEST_MAIN(TestReadability)
