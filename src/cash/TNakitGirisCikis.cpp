@@ -5,6 +5,7 @@
 #include "Dataset.h"
 #include "DeleteQuestion.h"
 #include "Dialogs.h"
+#include "IncrementalSearch.h"
 #include "PermissionGate.h"
 #include "SpeedButton.h"
 #include "TDM.h"
@@ -88,10 +89,9 @@ TNakitGirisCikis::TNakitGirisCikis(QWidget *parent) : QDialog(parent)
     bottom->addStretch();
     layout->addLayout(bottom);
 
-    auto query = [this] { runAction([this] { KayitBul(); }); };
-    connect(EditPalaka, &QLineEdit::textChanged, this, query);
-    connect(DateBaslangic, &QDateEdit::dateChanged, this, query);
-    connect(DateBitis, &QDateEdit::dateChanged, this, query);
+    auto *search = new IncrementalSearch(EditPalaka, [this] { KayitBul(); });
+    connect(DateBaslangic, &QDateEdit::dateChanged, search, [search] { search->run(); });
+    connect(DateBitis, &QDateEdit::dateChanged, search, [search] { search->run(); });
     // Wide enough for every column and a vertical scroll bar.
     resize(1040, 600);
 }

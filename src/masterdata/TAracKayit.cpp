@@ -4,6 +4,7 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "Dialogs.h"
+#include "IncrementalSearch.h"
 #include "LookUp.h"
 #include "PermissionGate.h"
 #include "SpeedButton.h"
@@ -127,8 +128,8 @@ void TAracKayit::buildControls()
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    connect(EditPlaka, &QLineEdit::textChanged, this, [this] { runAction([this] { EditPlakaChange(); }); });
-    connect(CheckBelgeUyari, &QCheckBox::clicked, this, [this] { runAction([this] { CheckBelgeUyariClick(); }); });
+    auto *search = new IncrementalSearch(EditPlaka, [this] { EditPlakaChange(); });
+    connect(CheckBelgeUyari, &QCheckBox::clicked, search, [search] { search->run(); });
 }
 
 void TAracKayit::showEvent(QShowEvent *event)
@@ -164,11 +165,6 @@ void TAracKayit::EditPlakaChange()
     openList({QStringLiteral(" SELECT * FROM ARACLAR ")}, {QStringLiteral("UPPER(PLAKA) LIKE :PLAKA ESCAPE '\\'")},
              {{QStringLiteral("PLAKA"), QLatin1Char('%') + SqlDialect::escapeLike(text.toUpper()) + QLatin1Char('%')}},
              QStringLiteral(" order by ") + DM->DB.dialect().turkishCollate(QStringLiteral("PLAKA")) + QStringLiteral("  ASC "));
-}
-
-void TAracKayit::CheckBelgeUyariClick()
-{
-    EditPlakaChange();
 }
 
 void TAracKayit::openList(QStringList sql, QStringList conditions, QVariantHash values, const QString &order)

@@ -27,7 +27,6 @@ public:
     void FormShow();
     void Yenile();
     void EditPlakaChange();
-    void CheckBelgeUyariClick();
     void SpeedButton2Click();
     void SpeedButton1Click();
     void spd_HakkindaClick();

@@ -5,6 +5,7 @@
 #include "Dataset.h"
 #include "DeleteQuestion.h"
 #include "Dialogs.h"
+#include "IncrementalSearch.h"
 #include "LookUp.h"
 #include "PermissionGate.h"
 #include "SpeedButton.h"
@@ -53,7 +54,7 @@ TFirmaProjeKayit::TFirmaProjeKayit(QWidget *parent) : QDialog(parent)
     EditFirma->setObjectName(QStringLiteral("EditFirma"));
     EditFirma->setMaxLength(255); // FIRMA_ADI holds 255 characters
     EditFirma->setMinimumWidth(300);
-    connect(EditFirma, &QLineEdit::textChanged, this, [this] { runAction([this] { EditFirmaChange(); }); });
+    new IncrementalSearch(EditFirma, [this] { EditFirmaChange(); });
     search->addWidget(EditFirma);
     search->addStretch();
 

@@ -1,12 +1,14 @@
 #include "ActionRunner.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "IncrementalSearch.h"
 #include "PermissionGate.h"
 #include "Permissions.h"
 #include "ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -25,6 +27,7 @@ private slots:
     void errorsEndTheActionInTheErrorBox();
     void silentAbortEndsTheActionWithoutAWord();
     void completedActionShowsNothing();
+    void searchShowsOneErrorPerOutage();
 
     void gateOpensOnlyForEvet_data();
     void gateOpensOnlyForEvet();
@@ -35,6 +38,44 @@ private slots:
 private:
     ScriptedDialogs *m_dialogs = nullptr;
 };
+
+// A search box typed into while its server is gone: the first failure is shown, the
+// failures after it are quiet until a search succeeds; then the next outage is shown again.
+// An error that is no database error is shown every time.
+void TestActionRunner::searchShowsOneErrorPerOutage()
+{
+    QLineEdit box;
+    QString failure;
+    QStringList searched;
+    IncrementalSearch search(&box, [&] {
+        if (!failure.isEmpty())
+            throw DatabaseError(failure);
+        searched << box.text();
+    });
+    failure = "server closed the connection unexpectedly";
+    for (const char *text : {"3", "34", "34A"})
+        box.setText(text);
+    QCOMPARE(m_dialogs->errors(), QStringList{failure});
+    QVERIFY(search.isFailing());
+    failure = "Veritabanına bağlanılamadı.\nConnection refused";
+    QVERIFY(!search.run());
+    QCOMPARE(m_dialogs->errors().size(), 1);
+
+    failure.clear();
+    box.setText("34AB");
+    QCOMPARE(searched, QStringList{"34AB"});
+    QVERIFY(!search.isFailing());
+    failure = "terminating connection due to administrator command";
+    box.setText("34ABC");
+    box.setText("34ABC1");
+    QCOMPARE(m_dialogs->errors(), (QStringList{"server closed the connection unexpectedly", failure}));
+
+    IncrementalSearch converting(&box, [] { throw ConversionError::notANumber("x"); });
+    m_dialogs->clear();
+    QVERIFY(!converting.run());
+    QVERIFY(!converting.run());
+    QCOMPARE(m_dialogs->errors().size(), 2);
+}
 
 void TestActionRunner::errorsEndTheActionInTheErrorBox_data()
 {
