@@ -6,10 +6,15 @@
 
 namespace {
 
+// A key that puts text into the box: a printable character or an invisible mark (a
+// direction mark, a zero-width space), not an editing or command key.
 bool isTypedCharacter(const QKeyEvent &event)
 {
     const auto commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    return !event.text().isEmpty() && event.text().at(0).isPrint() && !(event.modifiers() & commandModifiers);
+    if (event.text().isEmpty() || (event.modifiers() & commandModifiers))
+        return false;
+    const QChar first = event.text().at(0);
+    return first.isPrint() || first.category() == QChar::Other_Format;
 }
 
 bool isMoneyCharacter(QChar c)

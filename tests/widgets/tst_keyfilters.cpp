@@ -35,6 +35,8 @@ void TestKeyFilters::moneyBoxTakesOnlyDigitsAndComma_data()
     QTest::newRow("minus dropped") << "-5" << "5";
     QTest::newRow("point and blank dropped") << "1.234 TL" << "1234";
     QTest::newRow("non-latin digit dropped") << QString::fromUtf8("4\u0663") << "4";
+    // Invisible marks would show "34" and be refused as no amount.
+    QTest::newRow("direction marks dropped") << QString::fromUtf8("\u200F3\u200E4\u200B") << "34";
 }
 
 void TestKeyFilters::moneyBoxTakesOnlyDigitsAndComma()
