@@ -174,8 +174,14 @@ DatabaseError Connection::failure(const QSqlError &error)
     return DatabaseError(parts.join(QLatin1Char('\n')));
 }
 
-bool Connection::hasSchema() const
+bool Connection::hasSchema()
 {
+    // A lost server lists no tables, as an empty database does: the list counts only once
+    // the server has answered a statement.
+    ensureOpen();
+    QSqlQuery probe(database());
+    if (!probe.exec(QStringLiteral("SELECT 1")))
+        throw failure(probe.lastError());
     const QStringList tables = database().tables();
     auto has = [&](const QString &name) {
         return std::any_of(tables.begin(), tables.end(),

@@ -39,8 +39,9 @@ public:
     QSqlDatabase database() const;
     const SqlDialect &dialect() const { return SqlDialect::forKind(m_settings.kind); }
 
-    // Whether the tables of the schema exist.
-    bool hasSchema() const;
+    // Whether the tables of the schema exist; throws DatabaseError when the server does
+    // not answer.
+    bool hasSchema();
     // Runs the schema script of this backend in one transaction.
     void applySchema();
     // Runs statements in one transaction; throws DatabaseError and rolls back on failure.

@@ -100,6 +100,18 @@ QSqlDatabase TestDatabase::checkConnection()
     return db;
 }
 
+void TestDatabase::reconnect()
+{
+    for (const QString &name : {adminConnectionName(), m_checkName}) {
+        if (!QSqlDatabase::contains(name))
+            continue;
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+        if (!db.open())
+            qFatal("%s: %s", qPrintable(name), qPrintable(db.lastError().text()));
+    }
+}
+
 void TestDatabase::exec(const QString &sql)
 {
     QSqlQuery query(checkConnection());

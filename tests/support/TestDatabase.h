@@ -25,6 +25,8 @@ public:
 
     // A second connection of its own, for checking what reached the database.
     QSqlDatabase checkConnection();
+    // Opens the test's own connections again, after the test restarted the server.
+    void reconnect();
     void exec(const QString &sql);
     QVariant scalar(const QString &sql);
     // A date column's value as "yyyy-MM-dd", empty for NULL, the same on every backend.
