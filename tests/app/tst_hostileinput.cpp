@@ -204,6 +204,14 @@ QString judge(const Into &into, const QString &shownBefore, const QString &typed
     return faults.join("; ");
 }
 
+// The text box of a box or of a typed combo box of a window.
+QLineEdit *textBox(const QWidget *window, const QString &name)
+{
+    QWidget *control = ScreenFixture::find<QWidget>(window, name);
+    auto *combo = qobject_cast<QComboBox *>(control);
+    return combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(control);
+}
+
 } // namespace
 
 class HostileInputTest : public QObject
@@ -242,6 +250,8 @@ private:
     // and checks what reached the database. `open` returns the box (a line edit, or a
     // grid cell's editor) once it has typed what else the save needs.
     void sweep(const Into &into, const std::function<QLineEdit *()> &open, const std::function<void()> &save);
+    // Types plain values into the boxes a save needs besides the swept one.
+    static void fillOthers(const QWidget *window, const QHash<QString, QString> &plain, const QString &swept);
     // Opens the editor of a grid cell with F2 and returns it.
     static QLineEdit *cellEditor(DataGrid *grid, int row, const QString &field);
     // Types the text key by key, a character outside ASCII (an emoji's two halves
@@ -290,6 +300,13 @@ void HostileInputTest::enter(QLineEdit *box, const QString &text)
             QTest::sendKeyEvent(QTest::KeyAction::Release, box, Qt::Key_unknown, key, Qt::NoModifier);
         }
     }
+}
+
+void HostileInputTest::fillOthers(const QWidget *window, const QHash<QString, QString> &plain, const QString &swept)
+{
+    for (auto other = plain.begin(); other != plain.end(); ++other)
+        if (other.key() != swept)
+            enter(textBox(window, other.key()), other.value());
 }
 
 QLineEdit *HostileInputTest::cellEditor(DataGrid *grid, int row, const QString &field)
@@ -358,9 +375,7 @@ void HostileInputTest::vehicleEditorBoxes()
             showOwn(editor);
             if (newVehicle)
                 ScreenFixture::type(editor, "EditAracSahibi", "Yeni Sahip");
-            QWidget *control = ScreenFixture::find<QWidget>(editor, box);
-            auto *combo = qobject_cast<QComboBox *>(control);
-            return combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(control);
+            return textBox(editor, box);
         },
         [&] { ScreenFixture::click(editor, "SPED_BTN_1"); });
 }
@@ -422,20 +437,12 @@ void HostileInputTest::projectAndRouteBoxes()
         into,
         [&]() -> QLineEdit * {
             // The other boxes a save needs hold plain values.
-            const QHash<QString, QString> plain = project
-                ? QHash<QString, QString>{{"EditProjeAdi", "Proje"}, {"EditProjeAdresi", "Adres"}}
-                : QHash<QString, QString>{{"EditGuzergah", "Öğle"}, {"ComPlaka", "34ABC12"}, {"EditFirmaTutar", "10"},
-                                          {"EditArabaciTutar", "8"}};
-            for (auto other = plain.begin(); other != plain.end(); ++other) {
-                if (other.key() == box)
-                    continue;
-                QWidget *control = ScreenFixture::find<QWidget>(screen, other.key());
-                auto *combo = qobject_cast<QComboBox *>(control);
-                enter(combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(control), other.value());
-            }
-            QWidget *control = ScreenFixture::find<QWidget>(screen, box);
-            auto *combo = qobject_cast<QComboBox *>(control);
-            return combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(control);
+            fillOthers(screen,
+                       project ? QHash<QString, QString>{{"EditProjeAdi", "Proje"}, {"EditProjeAdresi", "Adres"}}
+                               : QHash<QString, QString>{{"EditGuzergah", "Öğle"}, {"ComPlaka", "34ABC12"},
+                                                         {"EditFirmaTutar", "10"}, {"EditArabaciTutar", "8"}},
+                       box);
+            return textBox(screen, box);
         },
         [&] { ScreenFixture::click(screen, project ? "SpeedButton2" : "SpeedButton4"); });
 }
@@ -487,9 +494,7 @@ void HostileInputTest::voucherBoxes()
             entry->FGelen = "Duzenle";
             entry->FKimlik = voucherKimlik();
             showOwn(entry);
-            QWidget *control = ScreenFixture::find<QWidget>(entry, box);
-            auto *combo = qobject_cast<QComboBox *>(control);
-            return combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(control);
+            return textBox(entry, box);
         },
         [&] {
             // A correction asks whether to print the voucher again; a refused one asks nothing.
@@ -522,12 +527,10 @@ void HostileInputTest::accountBoxesAndPasswordCell()
         [&]() -> QLineEdit * {
             if (box.isEmpty())
                 return cellEditor(accounts, 0, "SIFRE");
-            const QHash<QString, QString> plain{{"EditKullaniciAdi", QString("hesap%1").arg(++made)},
-                                                {"EditKullaniciSifre", "gizli"},
-                                                {"EditGorunenAd", "Görünen"}};
-            for (auto other = plain.begin(); other != plain.end(); ++other)
-                if (other.key() != box)
-                    enter(ScreenFixture::box(screen, other.key()), other.value());
+            fillOthers(screen,
+                       {{"EditKullaniciAdi", QString("hesap%1").arg(++made)}, {"EditKullaniciSifre", "gizli"},
+                        {"EditGorunenAd", "Görünen"}},
+                       box);
             return ScreenFixture::box(screen, box);
         },
         [&] {
@@ -580,26 +583,12 @@ void HostileInputTest::extraEntryBoxes()
     sweep(
         into,
         [&]() -> QLineEdit * {
-            entry = new TEkstraPuantaj();
-            entry->FProjeAdi = "Fabrika";
-            entry->FFirmaAdi = "Anka Tekstil";
-            entry->FYil = "2026";
-            entry->FAy = "Mart";
-            entry->FProjeKimlik = "10";
-            entry->FFirmaKimlik = "1";
-            showOwn(entry);
-            const QHash<QString, QString> plain{{"EditGuzergah", "Ek Sefer"}, {"ComPlaka", "34ABC12"},
-                                                {"EditFirmaTutar", "10"}, {"EditArabaciTutar", "8"}};
-            for (auto other = plain.begin(); other != plain.end(); ++other) {
-                if (other.key() == box)
-                    continue;
-                QWidget *control = ScreenFixture::find<QWidget>(entry, other.key());
-                auto *combo = qobject_cast<QComboBox *>(control);
-                enter(combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(control), other.value());
-            }
-            QWidget *control = ScreenFixture::find<QWidget>(entry, box);
-            auto *combo = qobject_cast<QComboBox *>(control);
-            return combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(control);
+            entry = showOwn(TimesheetFixture::newExtraEntry());
+            fillOthers(entry,
+                       {{"EditGuzergah", "Ek Sefer"}, {"ComPlaka", "34ABC12"}, {"EditFirmaTutar", "10"},
+                        {"EditArabaciTutar", "8"}},
+                       box);
+            return textBox(entry, box);
         },
         [&] { ScreenFixture::click(entry, "SPED_BTN_1"); });
 }

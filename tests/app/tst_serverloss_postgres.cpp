@@ -201,14 +201,7 @@ ServerLossTest::Case ServerLossTest::screenCase(const QString &name)
     if (name == "extra entry") {
         return {[this, comboBox] {
                     m_fx->open(); // opened from the timesheet, whose rows the extra row joins
-                    auto *entry = new TEkstraPuantaj();
-                    entry->FProjeAdi = "Fabrika";
-                    entry->FFirmaAdi = "Anka Tekstil";
-                    entry->FYil = "2026";
-                    entry->FAy = "Mart";
-                    entry->FProjeKimlik = "10";
-                    entry->FFirmaKimlik = "1";
-                    showOwn(entry);
+                    TEkstraPuantaj *entry = showOwn(TimesheetFixture::newExtraEntry());
                     ScreenFixture::type(entry, "EditGuzergah", "Ek Sefer");
                     comboBox("ComPlaka")->setEditText("34ABC12");
                     ScreenFixture::type(entry, "EditFirmaTutar", "10");

@@ -49,6 +49,18 @@ TPuantaj *TimesheetFixture::open()
     return screen;
 }
 
+TEkstraPuantaj *TimesheetFixture::newExtraEntry()
+{
+    auto *entry = new TEkstraPuantaj();
+    entry->FProjeAdi = QStringLiteral("Fabrika");
+    entry->FFirmaAdi = QStringLiteral("Anka Tekstil");
+    entry->FYil = QStringLiteral("2026");
+    entry->FAy = QStringLiteral("Mart");
+    entry->FProjeKimlik = QStringLiteral("10");
+    entry->FFirmaKimlik = QStringLiteral("1");
+    return entry;
+}
+
 QString TimesheetFixture::label(const QString &name) const
 {
     return find<QLabel>(name)->text();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenFixture.h"
+#include "TEkstraPuantaj.h"
 #include "TPuantaj.h"
 
 #include <QComboBox>
@@ -22,6 +23,9 @@ public:
     // Creates the screen and shows it, as the main window does.
     TPuantaj *open();
     TPuantaj *screen() const { return static_cast<TPuantaj *>(screenWidget()); }
+    // The extra entry for "Fabrika" of "Anka Tekstil", Mart 2026, handed over as the
+    // timesheet screen hands it; not shown yet.
+    static TEkstraPuantaj *newExtraEntry();
 
     QComboBox *combo(const QString &name) const { return find<QComboBox>(name); }
     QString label(const QString &name) const;

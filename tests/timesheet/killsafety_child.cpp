@@ -78,9 +78,13 @@ int main(int argc, char **argv)
     try {
         dm.DB.open();
         dm.KGorunenAd = QStringLiteral("Gece Vardiyası");
-        if (!addAll)
-            TimesheetRows::open(dm, {.firmKey = QStringLiteral("1"), .month = QStringLiteral("Mart"),
-                                     .year = QStringLiteral("2026")});
+        if (!addAll) {
+            TimesheetSelection march;
+            march.firmKey = QStringLiteral("1");
+            march.month = QStringLiteral("Mart");
+            march.year = QStringLiteral("2026");
+            TimesheetRows::open(dm, march);
+        }
 
         Watch watch;
         if (settings.kind == DatabaseKind::Embedded && args.value(4) != QLatin1String("--to-the-end")) {
