@@ -10,6 +10,7 @@
 #include "TFirmaProjeleri.h"
 #include "TIstatistik.h"
 #include "TKullaniciHesaplari.h"
+#include "TKullaniciYetkileri.h"
 #include "TNakitGirisCikis.h"
 #include "TNakitGirisCikisEkle.h"
 #include "TPPuantajYazdir.h"
@@ -220,6 +221,21 @@ ServerLossTest::Case ServerLossTest::screenCase(const QString &name)
                 [this] { ScreenFixture::click(m_screen.get(), "SpeedButton1"); },
                 [this] { return m_fx->db().count("KULLANICILAR", "KULLANICI_ADI='zeynep'") == 1; }};
     }
+    if (name == "permissions") {
+        // Closing the editor stores its selectors; a close that cannot store keeps it open.
+        return {[this, choose] {
+                    m_fx->exec("INSERT INTO KULLANICILAR (KIMLIK, KULLANICI_ADI, SIFRE, TURU, GORUNEN_AD)"
+                               " VALUES (9, 'mehmet', 'x', 'Kullanıcı', 'Mehmet Kaya')");
+                    auto *editor = new TKullaniciYetkileri();
+                    editor->KKunllaniciNo = "9";
+                    showOwn(editor);
+                    choose("KNakitGirisCikisSil", "Evet");
+                },
+                [this] { static_cast<QDialog *>(m_screen.get())->reject(); },
+                [this] { return !m_screen->isVisible()
+                             && m_fx->stored("SELECT KNakitGirisCikisSil FROM KullaniciYetkileri WHERE KullaniciNo='9'")
+                                    .toString() == "Evet"; }};
+    }
     // The three lists: their search, re-read as the box changes.
     return {[this, name] { openSearchList(name); },
             [this] {
@@ -253,7 +269,7 @@ void ServerLossTest::actionFailsClearlyAndWorksWhenTheServerIsBack_data()
     QTest::addColumn<QString>("screen");
     for (const char *screen : {"timesheet month", "timesheet day cell", "print screen (Araç Sahibi Yazdır)", "statistics",
                                "vehicle list", "vehicle editor", "firm list", "firm editor", "projects and routes",
-                               "voucher list", "voucher entry", "extra entry", "user accounts"})
+                               "voucher list", "voucher entry", "extra entry", "user accounts", "permissions"})
         QTest::newRow(screen) << QString(screen);
 }
 
