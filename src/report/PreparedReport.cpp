@@ -1,5 +1,8 @@
 #include "PreparedReport.h"
 
+#include "ReportImages.h"
+#include "TextFit.h"
+
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -42,9 +45,6 @@ QVector<int> PreparedReport::pagesWith(const QString &text) const
 }
 
 namespace {
-
-// Inner space between a text and its frame, mm.
-constexpr double TextPadding = 0.6;
 
 // The painter works in millimetres; a font's point size is set so that it keeps
 // its size in points whatever the device's resolution.
@@ -101,7 +101,7 @@ void drawFrame(QPainter &painter, const QRectF &rect, const ReportFrame &frame)
 void drawImage(QPainter &painter, const ReportObject &object)
 {
     QImage image;
-    if (!image.loadFromData(object.imageData))
+    if (!ReportImages::mayDecode(object.imageData) || !image.loadFromData(object.imageData))
         return;
     QRectF target = object.geometry;
     if (object.keepAspect) {
@@ -137,7 +137,7 @@ void drawPreparedPage(QPainter &painter, const PreparedPage &page, double dotsPe
                 int flags = int(object.alignment);
                 if (object.wordWrap)
                     flags |= Qt::TextWordWrap;
-                painter.drawText(rect.adjusted(TextPadding, 0, -TextPadding, 0), flags, object.text);
+                painter.drawText(rect.adjusted(TextFit::Padding, 0, -TextFit::Padding, 0), flags, object.text);
             }
             drawFrame(painter, rect, object.frame);
             break;

@@ -6,6 +6,7 @@
 #include "DesignerProperties.h"
 #include "Dialogs.h"
 #include "Report.h"
+#include "ReportImages.h"
 #include "ReportPreview.h"
 #include "TemplateXml.h"
 
@@ -68,9 +69,14 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Two rows, so every button shows at the default size: file and editing
+    // commands above, arranging and viewing below.
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("AracCubugu"));
     layout->addWidget(bar);
+    auto *arrangeBar = new QToolBar(this);
+    arrangeBar->setObjectName(QStringLiteral("DuzenCubugu"));
+    layout->addWidget(arrangeBar);
 
     auto *splitter = new QSplitter(this);
     m_dataTree = new DataTree(splitter);
@@ -87,7 +93,7 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
     splitter->setSizes({220, 760, 320});
     layout->addWidget(splitter, 1);
 
-    buildToolBar(bar);
+    buildToolBars(bar, arrangeBar);
     fillDataTree();
     connect(m_dataTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const QString expression = item->data(0, ExpressionRole).toString();
@@ -114,7 +120,7 @@ QAction *ReportDesigner::addAction(const QString &name, const QString &caption, 
     return action;
 }
 
-void ReportDesigner::buildToolBar(QToolBar *bar)
+void ReportDesigner::buildToolBars(QToolBar *bar, QToolBar *arrangeBar)
 {
     auto run = [](auto handler) { return [handler] { runAction(handler); }; };
 
@@ -180,7 +186,6 @@ void ReportDesigner::buildToolBar(QToolBar *bar)
     bar->addAction(copy);
     bar->addAction(paste);
     bar->addAction(remove);
-    bar->addSeparator();
 
     using A = DesignerDocument::Alignment;
     const struct
@@ -198,7 +203,7 @@ void ReportDesigner::buildToolBar(QToolBar *bar)
     for (const auto &aligner : aligners) {
         QAction *action = addAction(QString::fromLatin1(aligner.name), QString::fromUtf8(aligner.caption),
                                     QString::fromUtf8(aligner.toolTip));
-        bar->addAction(action);
+        arrangeBar->addAction(action);
         const A alignment = aligner.alignment;
         connect(action, &QAction::triggered, this, [this, alignment] { m_document->alignSelection(alignment); });
     }
@@ -208,24 +213,24 @@ void ReportDesigner::buildToolBar(QToolBar *bar)
     QAction *sameHeight = addAction(QStringLiteral("actAyniYukseklik"), QStringLiteral("Aynı Yükseklik"),
                                     QStringLiteral("İlk seçilenin yüksekliğini ver"));
     connect(sameHeight, &QAction::triggered, this, [this] { m_document->sameSize(false, true); });
-    bar->addAction(sameWidth);
-    bar->addAction(sameHeight);
-    bar->addSeparator();
+    arrangeBar->addAction(sameWidth);
+    arrangeBar->addAction(sameHeight);
+    arrangeBar->addSeparator();
 
     QAction *grid = addAction(QStringLiteral("actIzgara"), QStringLiteral("Izgara"),
                               QStringLiteral("Nesneleri 1 mm ızgaraya yasla"));
     grid->setCheckable(true);
     grid->setChecked(m_document->snapToGrid());
     connect(grid, &QAction::toggled, m_document, &DesignerDocument::setSnapToGrid);
-    bar->addAction(grid);
-    ComYakinlastir = new QComboBox(bar);
+    arrangeBar->addAction(grid);
+    ComYakinlastir = new QComboBox(arrangeBar);
     ComYakinlastir->setObjectName(QStringLiteral("ComYakinlastir"));
     for (int percent : {50, 75, 100, 125, 150, 200, 300})
         ComYakinlastir->addItem(QStringLiteral("%%1").arg(percent), percent);
     ComYakinlastir->setCurrentIndex(ComYakinlastir->findData(100));
     connect(ComYakinlastir, &QComboBox::activated, this,
             [this] { m_canvas->setZoom(ComYakinlastir->currentData().toInt()); });
-    bar->addWidget(ComYakinlastir);
+    arrangeBar->addWidget(ComYakinlastir);
 }
 
 void ReportDesigner::fillDataTree()
@@ -296,10 +301,7 @@ void ReportDesigner::addObject(ObjectKind kind)
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         if (Dialogs::instance().exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
-        QFile file(dialog.selectedFiles().first());
-        if (!file.open(QIODevice::ReadOnly))
-            throw ReportError(QStringLiteral("Resim okunamadı: %1").arg(QDir::toNativeSeparators(file.fileName())));
-        image = file.readAll();
+        image = ReportImages::readChosenImage(dialog.selectedFiles().first());
     }
     m_document->addObject(band, kind, QPointF(0, 0), [&](ReportObject &object) { object.imageData = image; });
 }
@@ -307,13 +309,24 @@ void ReportDesigner::addObject(ObjectKind kind)
 bool ReportDesigner::saveTo(const QString &path)
 {
     const QVector<ExpressionFault> faults = m_report.checkTemplate(m_document->reportTemplate());
-    if (!faults.isEmpty()) {
-        const ExpressionFault &fault = faults.first();
+    for (const ExpressionFault &fault : faults) {
+        if (fault.boxTooSmall)
+            continue;
         if (fault.band >= 0)
             m_document->select({{fault.band, fault.object}});
         Dialogs::instance().message(
             QStringLiteral("Şablonda hatalı bir ifade var; düzeltilmeden kaydedilemez.\n%1").arg(fault.message));
         return false;
+    }
+    // A narrow box still prints every digit, only smaller: the user may save it.
+    for (const ExpressionFault &fault : faults) {
+        if (fault.band >= 0)
+            m_document->select({{fault.band, fault.object}});
+        if (!Dialogs::instance().question(QStringLiteral("Rapor Tasarımı"),
+                                          QStringLiteral("%1\nYine de kaydedilsin mi?").arg(fault.message),
+                                          Dialogs::Icon::Warning))
+            return false;
+        break;
     }
     return runAction([&] {
         const QString folder = QFileInfo(path).absolutePath();

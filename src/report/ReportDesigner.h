@@ -42,7 +42,7 @@ public:
 private:
     QAction *addAction(const QString &name, const QString &caption, const QString &toolTip,
                        const QKeySequence &shortcut = QKeySequence());
-    void buildToolBar(class QToolBar *bar);
+    void buildToolBars(class QToolBar *bar, class QToolBar *arrangeBar);
     void fillDataTree();
     void updateState();
     bool saveTo(const QString &path);

@@ -5,11 +5,13 @@
 #include "DisplayFormat.h"
 #include "Errors.h"
 #include "ReportError.h"
+#include "ReportImages.h"
+#include "ReportLimits.h"
+#include "TextFit.h"
 #include "TurkishFormat.h"
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 
 #include <muParser.h>
 
@@ -71,11 +73,15 @@ struct DatasetSlot
     int row = 0;
 };
 
+// A variable is worked out once for each state of the run (row, page, sums):
+// `value` holds the result of generation `generation`.
 struct VariableSlot
 {
     QString name;
     int expression = -1;
     bool evaluating = false;
+    quint64 generation = 0;
+    QVariant value;
 };
 
 struct AggregateSlot
@@ -106,6 +112,7 @@ private:
     int datasetSlot(const QString &reportName, const QString &where);
     int defaultDatasetOf(const ReportBand &band);
     [[noreturn]] void fail(const QString &where, const QString &message) const;
+    void checkTemplateSize() const;
 
     // --- evaluating ----------------------------------------------------------------
     QVariant evaluate(int expression);
@@ -121,6 +128,10 @@ private:
     void ensureRoom(double height);
     void walkDataBand(int band);
     void accumulate(int band);
+    // Something an expression reads has changed: worked-out variables are stale.
+    void stateChanged() { ++m_generation; }
+    QHash<QString, QByteArray> readImages();
+    void placeImages(const QHash<QString, QByteArray> &files);
 
     const ReportInput &m_input;
     const ReportTemplate &m_template;
@@ -136,6 +147,10 @@ private:
     bool m_pageHasBody = false;
     int m_repeatHeader = -1;
     QString m_placing; // the object being filled in, for messages
+    quint64 m_generation = 1;
+    int m_evaluationDepth = 0; // variables within variables while evaluating
+    qint64 m_placedObjects = 0;
+    qint64 m_characters = 0;
     const bool m_namesUnchecked; // check(): unknown names compile to empty references
     int m_pageHeader = -1, m_columnHeader = -1, m_columnFooter = -1, m_pageFooter = -1;
 };
@@ -143,6 +158,21 @@ private:
 [[noreturn]] void LayoutRun::fail(const QString &where, const QString &message) const
 {
     throw ReportError(QStringLiteral("Rapor hazırlanamadı (%1): %2").arg(where, message));
+}
+
+// Templates made in code or by the designer meet the reader's limits here.
+void LayoutRun::checkTemplateSize() const
+{
+    const QString where = m_template.name.isEmpty() ? QStringLiteral("şablon") : m_template.name;
+    if (m_template.bands.size() > ReportLimits::Bands)
+        fail(where, QStringLiteral("çok fazla bant (en çok %1)").arg(ReportLimits::Bands));
+    if (m_template.variables.size() + m_input.variables.size() > ReportLimits::Variables)
+        fail(where, QStringLiteral("çok fazla değişken (en çok %1)").arg(ReportLimits::Variables));
+    qsizetype objects = 0;
+    for (const ReportBand &band : m_template.bands)
+        objects += band.objects.size();
+    if (objects > ReportLimits::Objects)
+        fail(where, QStringLiteral("çok fazla nesne (en çok %1)").arg(ReportLimits::Objects));
 }
 
 int LayoutRun::datasetSlot(const QString &reportName, const QString &where)
@@ -224,6 +254,17 @@ Reference LayoutRun::resolve(const QString &name, const QString &field, bool qua
 // SUM(expression, Band) and COUNT(Band) become aggregate slots.
 int LayoutRun::compileExpression(const QString &text, int defaultDataset, const QString &where)
 {
+    if (m_expressions.size() >= size_t(ReportLimits::Expressions))
+        fail(where, QStringLiteral("şablonda çok fazla ifade var (en çok %1)").arg(ReportLimits::Expressions));
+    if (text.size() > ReportLimits::ExpressionLength)
+        fail(where, QStringLiteral("ifade çok uzun (en çok %1 karakter)").arg(ReportLimits::ExpressionLength));
+    int parentheses = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('(') && ++parentheses > ReportLimits::NestingDepth)
+            fail(where, QStringLiteral("ifadede çok fazla iç içe parantez var (en çok %1)").arg(ReportLimits::NestingDepth));
+        if (c == QLatin1Char(')'))
+            --parentheses;
+    }
     CompiledExpression compiled;
     compiled.text = text;
     QString rewritten;
@@ -412,11 +453,26 @@ QVariant LayoutRun::referenceValue(const Reference &reference)
     }
     case Reference::Variable: {
         VariableSlot &variable = m_variables[reference.source];
+        if (variable.generation == m_generation)
+            return variable.value;
         if (variable.evaluating)
             fail(variable.name, QStringLiteral("değişken kendini kullanıyor"));
+        if (m_evaluationDepth >= ReportLimits::NestingDepth)
+            fail(variable.name, QStringLiteral("değişkenler çok derin iç içe (en çok %1)").arg(ReportLimits::NestingDepth));
         variable.evaluating = true;
-        const QVariant value = evaluate(variable.expression);
+        ++m_evaluationDepth;
+        QVariant value;
+        try {
+            value = evaluate(variable.expression);
+        } catch (...) {
+            variable.evaluating = false;
+            --m_evaluationDepth;
+            throw;
+        }
         variable.evaluating = false;
+        --m_evaluationDepth;
+        variable.value = value;
+        variable.generation = m_generation;
         return value;
     }
     case Reference::Page:
@@ -505,6 +561,11 @@ void LayoutRun::ensureRoom(double height)
 // A page: its header, on the first page the report title, then the column headings.
 void LayoutRun::newPage(bool first)
 {
+    if (m_report.pages.size() >= ReportLimits::Pages)
+        throw ReportError(QStringLiteral("Rapor hazırlanamadı: rapor %1 sayfayı aşıyor. Daha az satırla yazdırın "
+                                         "ya da şablonun bant yüksekliklerini düzeltin.")
+                              .arg(ReportLimits::Pages));
+    stateChanged(); // [Page] moves on
     PreparedPage page;
     page.size = m_template.page.paperSize();
     if (m_template.page.frame.sides.any()) {
@@ -548,8 +609,17 @@ void LayoutRun::place(int bandIndex)
         m_placing = object.name.isEmpty() ? band.name : object.name;
         PreparedItem item{object, band.name};
         item.object.geometry.translate(m_area.left(), m_y);
-        if (object.kind == ObjectKind::Text)
+        if (object.kind == ObjectKind::Text) {
             item.object.text = textOf(texts[i], object.displayFormat);
+            if (TextFit::isNumberText(object, item.object.text))
+                item.object.fontSize = TextFit::fittedSize(object, item.object.text);
+            m_characters += item.object.text.size();
+        }
+        if (++m_placedObjects > ReportLimits::PlacedObjects || m_characters > ReportLimits::PreparedCharacters)
+            throw ReportError(QStringLiteral("Rapor hazırlanamadı: rapor çok büyük (en çok %1 nesne, %2 milyon karakter). "
+                                             "Daha az satırla yazdırın.")
+                                  .arg(ReportLimits::PlacedObjects)
+                                  .arg(ReportLimits::PreparedCharacters / 1'000'000));
         page.items.append(std::move(item));
     }
     m_y += band.height;
@@ -571,6 +641,7 @@ void LayoutRun::accumulate(int band)
         } catch (const ConversionError &error) {
             fail(m_template.bands[band].name, error.message());
         }
+        stateChanged();
     }
 }
 
@@ -581,11 +652,13 @@ void LayoutRun::walkDataBand(int bandIndex)
     const int rows = slot.dataset->rowCount();
     for (int row = 0; row < rows; ++row) {
         slot.row = row;
+        stateChanged();
         ensureRoom(band.height);
         accumulate(bandIndex);
         place(bandIndex);
     }
     slot.row = rows - 1;
+    stateChanged();
     m_repeatHeader = -1;
 }
 
@@ -593,6 +666,7 @@ PreparedReport LayoutRun::run()
 {
     m_area = m_template.page.printableArea();
     m_report.title = m_template.name;
+    checkTemplateSize();
 
     // Compile everything first: a fault is reported before any page is made.
     compileVariables();
@@ -613,6 +687,7 @@ PreparedReport LayoutRun::run()
                 return b;
         return -1;
     };
+    const QHash<QString, QByteArray> images = readImages();
     m_pageHeader = firstOf(BandKind::PageHeader);
     m_columnHeader = firstOf(BandKind::ColumnHeader);
     m_columnFooter = firstOf(BandKind::ColumnFooter);
@@ -653,21 +728,50 @@ PreparedReport LayoutRun::run()
             if (item.object.kind == ObjectKind::Text && item.object.text.contains(TotalPagesMark))
                 item.object.text.replace(TotalPagesMark, pageCount);
 
-    // Pictures named by file are read now, so every output draws the same bytes.
+    placeImages(images);
+    return std::move(m_report);
+}
+
+// Pictures named by file are read before the layout, once per file, so every
+// output draws the same bytes; pictures carried in the template are checked alike.
+QHash<QString, QByteArray> LayoutRun::readImages()
+{
+    QHash<QString, QByteArray> files;
+    for (const ReportBand &band : m_template.bands)
+        for (const ReportObject &object : band.objects) {
+            if (object.kind != ObjectKind::Image)
+                continue;
+            const QString where = object.name.isEmpty() ? band.name : object.name;
+            try {
+                if (!object.imageData.isEmpty())
+                    ReportImages::checkPixels(object.imageData, where);
+                else if (!object.imageFile.isEmpty() && !files.contains(object.imageFile))
+                    files.insert(object.imageFile, ReportImages::readTemplateImage(m_input.templateDir, object.imageFile));
+            } catch (const ReportError &error) {
+                fail(where, error.message());
+            }
+        }
+    return files;
+}
+
+void LayoutRun::placeImages(const QHash<QString, QByteArray> &files)
+{
+    if (files.isEmpty())
+        return;
     for (PreparedPage &page : m_report.pages)
         for (PreparedItem &item : page.items)
-            if (item.object.kind == ObjectKind::Image && item.object.imageData.isEmpty()
-                && !item.object.imageFile.isEmpty()) {
-                QFile file(QDir(m_input.templateDir).filePath(item.object.imageFile));
-                if (file.open(QIODevice::ReadOnly))
-                    item.object.imageData = file.readAll();
-            }
-    return std::move(m_report);
+            if (item.object.kind == ObjectKind::Image && item.object.imageData.isEmpty() && !item.object.imageFile.isEmpty())
+                item.object.imageData = files.value(item.object.imageFile);
 }
 
 QVector<ExpressionFault> LayoutRun::check()
 {
     QVector<ExpressionFault> faults;
+    try {
+        checkTemplateSize();
+    } catch (const ReportError &error) {
+        return {{-1, -1, error.message()}};
+    }
     try {
         compileVariables();
     } catch (const ReportError &error) {
@@ -680,11 +784,19 @@ QVector<ExpressionFault> LayoutRun::check()
             const ReportObject &object = band.objects[o];
             if (object.kind != ObjectKind::Text)
                 continue;
+            const QString where = object.name.isEmpty() ? band.name : object.name;
             try {
-                compileText(object.text, defaultDataset, object.name.isEmpty() ? band.name : object.name);
+                compileText(object.text, defaultDataset, where);
             } catch (const ReportError &error) {
                 faults.append({b, o, error.message()});
+                continue;
             }
+            if (TextFit::tooSmallForWidest(object))
+                faults.append({b, o,
+                               QStringLiteral("Kutu dar (%1): en büyük tutar \"%2\" %3 puntoda da sığmıyor; kutuyu genişletin.")
+                                   .arg(where, TextFit::widestText(object))
+                                   .arg(TextFit::SmallestNumberSize),
+                               true});
         }
     }
     return faults;

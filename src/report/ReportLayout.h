@@ -22,18 +22,21 @@ struct ReportInput
 
 PreparedReport layOutReport(const ReportInput &input);
 
-// An expression of a template that does not compile: its band and object
-// (object -1 for a variable of the template) and the parser's message.
+// A fault of a template: an expression that does not compile, or a number box too
+// narrow for the widest amount of its format (boxTooSmall). Its band and object
+// (object -1 for a variable of the template) and the message.
 struct ExpressionFault
 {
     int band = -1;
     int object = -1;
     QString message;
+    bool boxTooSmall = false;
 };
 
 // Compiles every expression of the template without laying anything out. Names
 // of datasets, fields and variables are not checked (the designer edits a
-// template before its data is bound): only what cannot parse is reported.
+// template before its data is bound): only what cannot parse is reported, and
+// number boxes that cannot hold their widest amount at the smallest number size.
 QVector<ExpressionFault> checkExpressions(const ReportInput &input);
 
 // The one page a report shows when its template file was not found.

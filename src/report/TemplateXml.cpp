@@ -1,8 +1,10 @@
 #include "TemplateXml.h"
 
 #include "ReportError.h"
+#include "ReportLimits.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -199,11 +201,13 @@ private:
 class Reader
 {
 public:
-    Reader(const QByteArray &xml, const QString &fileName) : m_xml(xml), m_fileName(fileName) {}
+    Reader(const QByteArray &xml, const QString &fileName) : m_xml(xml), m_fileName(fileName), m_bytes(xml.size()) {}
 
     ReportTemplate read()
     {
         ReportTemplate t;
+        if (m_bytes > ReportLimits::TemplateFileBytes)
+            fail(QStringLiteral("şablon dosyası çok büyük (en çok %1 MB)").arg(ReportLimits::TemplateFileBytes >> 20));
         if (!m_xml.readNextStartElement())
             fail(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("boş dosya"));
         if (m_xml.name() != QLatin1String("report"))
@@ -228,8 +232,12 @@ public:
                     fail(QStringLiteral("değişkenin adı yok"));
                 variable.expression = elementText();
                 t.variables << variable;
+                if (t.variables.size() > ReportLimits::Variables)
+                    fail(QStringLiteral("çok fazla değişken (en çok %1)").arg(ReportLimits::Variables));
             } else if (name == QLatin1String("band")) {
                 t.bands << readBand();
+                if (t.bands.size() > ReportLimits::Bands)
+                    fail(QStringLiteral("çok fazla bant (en çok %1)").arg(ReportLimits::Bands));
             } else {
                 fail(QStringLiteral("bilinmeyen öğe <%1>").arg(name.toString()));
             }
@@ -283,6 +291,8 @@ private:
         const double value = text.toDouble(&ok);
         if (!ok || !std::isfinite(value))
             fail(QStringLiteral("\"%1\" niteliği sayı değil: \"%2\"").arg(QLatin1String(name), text.toString()));
+        if (std::fabs(value) > ReportLimits::LargestLength)
+            fail(QStringLiteral("\"%1\" niteliği çok büyük: \"%2\"").arg(QLatin1String(name), text.toString()));
         return value;
     }
 
@@ -364,12 +374,17 @@ private:
             fail(QStringLiteral("bilinmeyen bant türü \"%1\"").arg(kind));
         band.name = a.value(QLatin1String("name")).toString();
         band.height = numberAttribute(a, "height", 0, true);
+        if (band.height < 0)
+            fail(QStringLiteral("bant yüksekliği eksi olamaz"));
         band.dataset = a.value(QLatin1String("dataset")).toString();
         if (band.kind == BandKind::MasterData && band.dataset.isEmpty())
             fail(QStringLiteral("veri bandının \"dataset\" niteliği yok"));
         band.repeatOnEveryPage = flagAttribute(a, "repeatOnEveryPage", defaultBand.repeatOnEveryPage);
-        while (m_xml.readNextStartElement())
+        while (m_xml.readNextStartElement()) {
             band.objects << readObject();
+            if (++m_objects > ReportLimits::Objects)
+                fail(QStringLiteral("çok fazla nesne (en çok %1)").arg(ReportLimits::Objects));
+        }
         if (m_xml.hasError())
             fail(m_xml.errorString());
         return band;
@@ -415,6 +430,8 @@ private:
             o.fontSize = numberAttribute(a, "size", o.fontSize);
             if (o.fontSize <= 0)
                 fail(QStringLiteral("yazı boyu sıfırdan büyük olmalı"));
+            if (o.fontSize > ReportLimits::LargestFontSize)
+                fail(QStringLiteral("yazı boyu en çok %1 punto olabilir").arg(ReportLimits::LargestFontSize));
             o.bold = flagAttribute(a, "bold", false);
             o.italic = flagAttribute(a, "italic", false);
             o.underline = flagAttribute(a, "underline", false);
@@ -478,6 +495,8 @@ private:
 
     QXmlStreamReader m_xml;
     QString m_fileName;
+    qint64 m_bytes = 0;
+    int m_objects = 0;
 };
 
 } // namespace
@@ -491,10 +510,19 @@ ReportTemplate read(const QByteArray &xml, const QString &fileName)
 
 ReportTemplate readFile(const QString &path)
 {
+    auto fail = [&](const QString &why) {
+        return ReportError(QStringLiteral("Rapor şablonu okunamadı: %1, satır 0: %2").arg(path, why));
+    };
+    // A device or a named pipe is no template: reading it would never end or never start.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw fail(QStringLiteral("düzenli bir dosya değil"));
+    if (info.size() > ReportLimits::TemplateFileBytes)
+        throw fail(QStringLiteral("şablon dosyası çok büyük (en çok %1 MB)").arg(ReportLimits::TemplateFileBytes >> 20));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("Rapor şablonu okunamadı: %1, satır 0: %2").arg(path, file.errorString()));
-    return read(file.readAll(), path);
+        throw fail(file.errorString());
+    return read(file.read(ReportLimits::TemplateFileBytes + 1), path);
 }
 
 QByteArray write(const ReportTemplate &reportTemplate)

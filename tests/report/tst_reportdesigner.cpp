@@ -11,12 +11,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -36,6 +39,8 @@ private slots:
     void arrowKeysMoveAndResizeInOneUndoStep();
     void arrangeCopyPasteAndDelete();
     void invalidExpressionIsMarkedAndRefusedAtSave();
+    void narrowMoneyBoxIsMarkedAndSavedOnlyWhenConfirmed();
+    void toolBarsShowEveryCommandAtTheDefaultSize();
     void closingWithChangesAsks();
     void shippedTemplatesSavedUnchangedLayOutTheSamePages_data();
     void shippedTemplatesSavedUnchangedLayOutTheSamePages();
@@ -324,6 +329,64 @@ void TestReportDesigner::invalidExpressionIsMarkedAndRefusedAtSave()
     setContent(designer, QStringLiteral("Toplam: [G1 * 2]"));
     QVERIFY(fault->text().isEmpty());
     QVERIFY(designer.SpeedKaydetClick());
+}
+
+void TestReportDesigner::narrowMoneyBoxIsMarkedAndSavedOnlyWhenConfirmed()
+{
+    Report &report = frxRAPOR();
+    const QString path = writeSimpleTemplate();
+    report.loadFromFile(path);
+    ReportDesigner designer(report);
+    DesignerDocument &document = *designer.document();
+    const ObjectRef tutar = document.addField(0, QStringLiteral("[FIRMA_TUTAR]"), QPointF(0, 0));
+    auto *format = designer.findChild<QComboBox *>(QStringLiteral("ComBicim"));
+    format->setCurrentIndex(format->findData(QStringLiteral("money")));
+    emit format->activated(format->currentIndex());
+    auto *fault = designer.findChild<QLabel *>(QStringLiteral("LabelIfadeHatasi"));
+    QVERIFY2(fault->text().isEmpty(), qPrintable(fault->text()));
+
+    designer.findChild<QDoubleSpinBox *>(QStringLiteral("spnGenislik"))->setValue(15);
+    QCOMPARE(document.object(tutar)->geometry.width(), 15.0);
+    QVERIFY2(fault->text().contains(QStringLiteral("Kutu dar")), qPrintable(fault->text()));
+    QVERIFY(fault->text().contains(QStringLiteral("-999.999.999.999,99 TL")));
+
+    // Asked, not refused: "Hayır" keeps the file, "Evet" saves.
+    m_dialogs->answer(false);
+    QVERIFY(!designer.SpeedKaydetClick());
+    QVERIFY(TemplateXml::readFile(path).bands[0].objects.isEmpty());
+    m_dialogs->answer(true);
+    QVERIFY(designer.SpeedKaydetClick());
+    QCOMPARE(TemplateXml::readFile(path).bands[0].objects.size(), 1);
+    QCOMPARE(m_dialogs->questions().size(), 2);
+    QVERIFY(m_dialogs->questions().first().contains(QStringLiteral("Yine de kaydedilsin mi?")));
+}
+
+// At the size it opens with, no command of the designer hides behind a toolbar's
+// overflow button and every one lies inside the window.
+void TestReportDesigner::toolBarsShowEveryCommandAtTheDefaultSize()
+{
+    Report &report = frxRAPOR();
+    report.loadFirmLayout();
+    ReportDesigner designer(report);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    const QList<QToolBar *> bars = designer.findChildren<QToolBar *>();
+    QCOMPARE(bars.size(), 2);
+    int commands = 0;
+    for (QToolBar *bar : bars) {
+        auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(!overflow || !overflow->isVisible());
+        for (QAction *action : bar->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            QWidget *button = bar->widgetForAction(action);
+            QVERIFY2(button && button->isVisible(), qPrintable(action->text()));
+            const QRect inWindow(button->mapTo(&designer, QPoint(0, 0)), button->size());
+            QVERIFY2(designer.rect().contains(inWindow), qPrintable(action->text()));
+            ++commands;
+        }
+    }
+    QCOMPARE(commands, 23); // 4 file (the firm layout's default among them), 2 undo, 4 add, 3 edit, 8 arrange, grid, zoom
 }
 
 void TestReportDesigner::closingWithChangesAsks()

@@ -3,9 +3,13 @@
 #include "ReportPreview.h"
 #include "ScriptedDialogs.h"
 #include "TDM.h"
+#include "TextFit.h"
 #include "TestDatabase.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -29,6 +33,9 @@ private slots:
     void missingTemplatePreviewsOnePageNamingTheFile();
     void reportObjectLivesWithTheDataModule();
     void previewNavigatesAndZooms();
+    void everyNumberTextFitsItsBoxWithTwelveDigitAmounts_data();
+    void everyNumberTextFitsItsBoxWithTwelveDigitAmounts();
+    void numberTextsShrinkToFitAndNarrowBoxesAreReported();
 
 private:
     // Inserts timesheet rows: route "R<n>" with G1 = n, G2 = 0,5 and the firm price.
@@ -318,6 +325,144 @@ void TestReportEngine::previewNavigatesAndZooms()
 
     QTest::keyClick(&preview, Qt::Key_Escape);
     QVERIFY(!preview.isVisible());
+}
+
+namespace {
+
+// Width and height (mm) of `text` in the item's printed font, measured at 600 dpi.
+QSizeF printedSize(const ReportObject &object)
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(int(600 / 0.0254));
+    device.setDotsPerMeterY(int(600 / 0.0254));
+    QFont font(object.fontFamily);
+    font.setPointSizeF(object.fontSize);
+    font.setBold(object.bold);
+    font.setItalic(object.italic);
+    const QFontMetricsF metrics(font, &device);
+    return QSizeF(metrics.horizontalAdvance(object.text), metrics.height()) * 25.4 / 600;
+}
+
+bool showsNumber(const ReportObject &object)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^-?\d[\d.,]*( TL)?$)"));
+    return object.kind == ObjectKind::Text && number.match(object.text.trimmed()).hasMatch();
+}
+
+} // namespace
+
+void TestReportEngine::everyNumberTextFitsItsBoxWithTwelveDigitAmounts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("firm layout") << QString();
+    const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/Formlar"));
+    const QStringList files = shipped.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    QVERIFY(files.size() >= 3);
+    for (const QString &name : files)
+        QTest::newRow(qPrintable(name)) << shipped.filePath(name);
+}
+
+// Every template printed with the largest amounts its figures reach (12 integer
+// digits, a negative net amount among them): each number on the page keeps every
+// character inside its box, at 6 points or more.
+void TestReportEngine::everyNumberTextFitsItsBoxWithTwelveDigitAmounts()
+{
+    QFETCH(QString, file);
+    m_db->exec(QStringLiteral(
+        "INSERT INTO tPuantaj (FIRMA_ADI, PROJE_ADI, GUZERGAH, ARAC_PLAKA, DONEM_AY, DONEM_YIL, G1, FIRMA_TUTAR,"
+        " ARABACI_TUTAR) VALUES ('Anka Tekstil', 'Merkez', 'Merkez - Fabrika', '34ABC123', 'Mart', '2026', 1,"
+        " 999999999999.99, 499999999999.99)"));
+    m_db->exec(QStringLiteral(
+        "INSERT INTO NAKIT_HAREKET (FIS_TURU, PLAKA, TUTAR, ODEME_TURU, FIS_TARIHI, FIS_NO, YIL, AY, ARAC_SAHIBI)"
+        " VALUES ('Avans', '34ABC123', 999999999999.99, 'Nakit', '2026-03-10 00:00:00', '1', '2026', 'Mart', 'Veli')"));
+    m_db->exec(QStringLiteral("INSERT INTO ARACLAR (PLAKA, ARAC_SAHIBI) VALUES ('34ABC123', 'Veli')"));
+    auto openAll = [](const QString &table, Dataset *dataset) {
+        dataset->close();
+        dataset->setSql({QStringLiteral("SELECT * FROM ") + table});
+        dataset->open();
+        return dataset;
+    };
+    Report report;
+    if (file.isEmpty())
+        report.loadFirmLayout();
+    else
+        report.loadFromFile(file);
+    report.setDataset(QStringLiteral("frxPuantajDB"), openAll(QStringLiteral("tPuantaj"), DM->PuantajDB));
+    report.setDataset(QStringLiteral("frxNakitGirisCikisDB"), openAll(QStringLiteral("NAKIT_HAREKET"), DM->NakitGirisCikisDB));
+    report.setDataset(QStringLiteral("frxfrxNakitGirisCikisRapor"), DM->NakitGirisCikisDB);
+    report.setDataset(QStringLiteral("frxAraclarRaporDB"), openAll(QStringLiteral("ARACLAR"), DM->AraclarRaporDB));
+    report.setVariable(QStringLiteral("KDVOrani"), QStringLiteral("18"));
+    report.setVariable(QStringLiteral("FBolen"), QStringLiteral("7"));
+    report.setVariable(QStringLiteral("FBolunen"), QStringLiteral("10"));
+    const PreparedReport &prepared = report.prepare();
+
+    QStringList numbers;
+    for (const PreparedPage &page : prepared.pages)
+        for (const PreparedItem &item : page.items) {
+            if (!showsNumber(item.object))
+                continue;
+            const ReportObject &object = item.object;
+            numbers << object.text;
+            const QSizeF size = printedSize(object);
+            const QString what = QStringLiteral("\"%1\" at %2 pt: %3 x %4 mm in a %5 x %6 mm box")
+                                     .arg(object.text).arg(object.fontSize).arg(size.width()).arg(size.height())
+                                     .arg(object.geometry.width()).arg(object.geometry.height());
+            QVERIFY2(object.fontSize >= TextFit::SmallestNumberSize, qPrintable(what));
+            QVERIFY2(size.width() <= object.geometry.width() - 2 * TextFit::Padding, qPrintable(what));
+            QVERIFY2(size.height() <= object.geometry.height(), qPrintable(what));
+        }
+    // The widest figures were on the pages to be measured.
+    QVERIFY2(numbers.contains(QStringLiteral("999.999.999.999,99 TL")), qPrintable(numbers.join(QLatin1String(" | "))));
+    if (file.endsWith(QStringLiteral("PuantajRaporArabaci.xml"))) // net payable: 526.999.999.999,99 - 999.999.999.999,99
+        QVERIFY2(numbers.contains(QStringLiteral("-473.000.000.000,00 TL")), qPrintable(numbers.join(QLatin1String(" | "))));
+    // No number box of a shipped template is reported too narrow for its format.
+    for (const ExpressionFault &fault : report.checkTemplate(report.reportTemplate()))
+        QVERIFY2(!fault.boxTooSmall, qPrintable(fault.message));
+}
+
+// A clipped first digit turns 8.734,56 into 3.734,56: an amount is drawn smaller
+// instead, below 6 points only when nothing else fits, and the template check
+// names a box that cannot hold its widest amount at 6 points.
+void TestReportEngine::numberTextsShrinkToFitAndNarrowBoxesAreReported()
+{
+    insertRows(1, 8734.56);
+    struct Case
+    {
+        double width;
+        QString expression;
+        bool shrinks;
+        bool belowSmallest;
+        bool reported;
+    };
+    const Case cases[] = {
+        {40, QStringLiteral("[FIRMA_TUTAR]"), false, false, false},
+        {14, QStringLiteral("[FIRMA_TUTAR]"), true, false, true},
+        {7, QStringLiteral("[FIRMA_TUTAR]"), true, true, true},
+        {30, QStringLiteral("[FIRMA_TUTAR * 100000000]"), true, false, false},
+    };
+    for (const Case &c : cases) {
+        ReportTemplate t = oneBandTemplate(c.expression, QStringLiteral("money"));
+        ReportObject &object = t.bands[0].objects[0];
+        object.geometry.setWidth(c.width);
+        object.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        Report report;
+        report.setTemplate(t);
+        report.setDataset(QStringLiteral("frxPuantajDB"), &openTimesheet());
+        const ReportObject &printed = report.prepare().pages.first().items.first().object;
+        const QString what = QStringLiteral("%1 in %2 mm: %3 pt").arg(printed.text).arg(c.width).arg(printed.fontSize);
+        QVERIFY2(printed.text.startsWith(QStringLiteral("8")), qPrintable(what));
+        QCOMPARE(printed.fontSize < object.fontSize, c.shrinks);
+        QCOMPARE(printed.fontSize < TextFit::SmallestNumberSize, c.belowSmallest);
+        QVERIFY2(printedSize(printed).width() <= c.width - 2 * TextFit::Padding, qPrintable(what));
+
+        const QVector<ExpressionFault> faults = report.checkTemplate(t);
+        QCOMPARE(faults.size(), c.reported ? 1 : 0);
+        if (c.reported) {
+            QVERIFY(faults.first().boxTooSmall);
+            QCOMPARE(faults.first().object, 0);
+            QVERIFY2(faults.first().message.contains(QStringLiteral("Kutu dar (Memo1)")), qPrintable(faults.first().message));
+        }
+    }
 }
 
 QTEST_MAIN(TestReportEngine)
