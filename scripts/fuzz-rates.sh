@@ -11,7 +11,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2
+cmake --build "$build" --target rates_fuzz -j2
 
 mkdir -p "$build/corpus-rates" "$build/artifacts"
 "$build/rates_fuzz" "$build/corpus-rates" "$root/fuzz/corpus/rates" \
