@@ -431,7 +431,7 @@ void LayoutRun::compileVariables()
         if (!m_input.variables.contains(variable.name.toUpper()))
             definitions.append({variable.name, variable.expression});
     for (const auto &definition : definitions)
-        m_variables.append({definition.first, -1, false});
+        m_variables.append({definition.first, -1, false, 0, QVariant()});
     const int defaultDataset = [&] {
         for (const ReportBand &band : m_template.bands)
             if (band.kind == BandKind::MasterData)

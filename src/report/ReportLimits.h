@@ -19,7 +19,7 @@ constexpr int Expressions = 20000;        // [ ... ] and SUM arguments of one te
 constexpr int ExpressionLength = 10000;   // characters of one [ ... ]
 
 constexpr int Pages = 5000;
-constexpr int PlacedObjects = 500000;     // on all pages together
+constexpr int PlacedObjects = 300000;     // on all pages together
 constexpr qint64 PreparedCharacters = 10'000'000;
 
 constexpr qint64 ImageFileBytes = 8 * 1024 * 1024;

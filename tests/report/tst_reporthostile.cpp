@@ -96,7 +96,8 @@ QByteArray pngHeader(quint32 width, quint32 height)
     QByteArray header;
     QDataStream(&header, QIODevice::WriteOnly) << width << height << quint8(8) << quint8(2) << quint8(0) << quint8(0)
                                                << quint8(0);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IEND", QByteArray());
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", QByteArray(16, '\0'))
+           + pngChunk("IEND", QByteArray());
 }
 
 QByteArray smallPng()
