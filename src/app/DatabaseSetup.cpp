@@ -11,8 +11,10 @@ void openConfiguredDatabase(TDM &dm)
 {
     dm.DB.setSettings(ConnectionSettingsStore::load());
     dm.DB.open();
-    if (dm.DB.hasSchema())
+    if (dm.DB.hasSchema()) {
+        dm.DB.upgradeSchema();
         return;
+    }
     if (dm.DB.settings().kind != DatabaseKind::Embedded
         && !Dialogs::instance().question(QStringLiteral("Veritabanı"),
                                          QStringLiteral("Bağlanılan veritabanında program tabloları yok.\n"

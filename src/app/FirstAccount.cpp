@@ -14,15 +14,10 @@ namespace FirstAccount {
 
 namespace {
 
-// Takes the accounts table for this transaction, then looks whether it holds a row.
-bool accountsExistUnderLock(Connection &connection)
+// Takes the accounts table for the transaction, then looks whether it holds a row.
+bool accountsExistUnderLock(Connection &connection, WriteTransaction &transaction)
 {
-    const QString lockStatement = connection.dialect().lockTableForWriting(QStringLiteral("KULLANICILAR"));
-    if (!lockStatement.isEmpty()) {
-        QSqlQuery lock(connection.database());
-        if (!lock.exec(lockStatement))
-            throw connection.failure(lock.lastError());
-    }
+    transaction.lockTable(QStringLiteral("KULLANICILAR"));
     QSqlQuery count(connection.database());
     if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM KULLANICILAR")) || !count.next())
         throw connection.failure(count.lastError());
@@ -83,7 +78,7 @@ qint64 create(TDM &dm, const NewAccount &account)
     qint64 userId = 0;
     {
         WriteTransaction transaction(dm.DB);
-        if (accountsExistUnderLock(dm.DB))
+        if (accountsExistUnderLock(dm.DB, transaction))
             return 0;
         try {
             userId = writeUser(dm, account, passwordHash);

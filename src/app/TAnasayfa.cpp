@@ -11,6 +11,7 @@
 #include "TAracKayit.h"
 #include "TDM.h"
 #include "TDovizKurlari.h"
+#include "TFirmaBilgileri.h"
 #include "TFirmaProjeKayit.h"
 #include "THakkinda.h"
 #include "TIstatistik.h"
@@ -33,30 +34,31 @@ QVector<TAnasayfa::Launcher> TAnasayfa::launchers()
 {
     return {
         {QStringLiteral("spd_Puantaj"), QStringLiteral("Puantaj"), QStringLiteral("Puantaj"),
-         QStringLiteral("puantaj"), QStringLiteral("KPuantajListe"), false, true,
+         QStringLiteral("puantaj"), QStringLiteral("KPuantajListe"), false,
          [](QWidget *opener) { openModal<TPuantaj>(opener); }},
         {QStringLiteral("spd_FisKayit"), QStringLiteral("Fiş Kayıt"), QStringLiteral("Araç Gider Fişi Kayıt"),
-         QStringLiteral("fis_kayit"), QStringLiteral("KNakitGirisCikisListe"), true, true,
+         QStringLiteral("fis_kayit"), QStringLiteral("KNakitGirisCikisListe"), true,
          [](QWidget *opener) { openModal<TNakitGirisCikis>(opener); }},
         {QStringLiteral("spd_Araclar"), QStringLiteral("Araçlar"), QStringLiteral("Araç Kayıtları"),
-         QStringLiteral("araclar"), QStringLiteral("KAracListesi"), true, true,
+         QStringLiteral("araclar"), QStringLiteral("KAracListesi"), true,
          [](QWidget *opener) { openModal<TAracKayit>(opener); }},
         {QStringLiteral("spd_Firmalar"), QStringLiteral("Firmalar"), QStringLiteral("Firma Kayıtları"),
-         QStringLiteral("firmalar"), QStringLiteral("KFirmaListesi"), true, true,
+         QStringLiteral("firmalar"), QStringLiteral("KFirmaListesi"), true,
          [](QWidget *opener) { openModal<TFirmaProjeKayit>(opener); }},
         {QStringLiteral("spd_Raporlar"), QStringLiteral("Döviz Kurları"), QStringLiteral("Puantaj Raporlar"),
-         QStringLiteral("doviz"), QString(), false, true,
+         QStringLiteral("doviz"), QString(), false,
          [](QWidget *opener) { openModal<TDovizKurlari>(opener); }},
         {QStringLiteral("spd_Istatistik"), QStringLiteral("İstatistik"), QStringLiteral("İstatistikler"),
-         QStringLiteral("istatistik"), QStringLiteral("KPuantajListe"), true, true,
+         QStringLiteral("istatistik"), QStringLiteral("KPuantajListe"), true,
          [](QWidget *opener) { openModal<TIstatistik>(opener); }},
         {QStringLiteral("spd_Tanimlamalar"), QStringLiteral("Tanımlama"), QStringLiteral("Tanımlamalar"),
-         QStringLiteral("tanimlama"), QString(), true, false, {}},
+         QStringLiteral("tanimlama"), QStringLiteral("KAyarlar"), true,
+         [](QWidget *opener) { openModal<TFirmaBilgileri>(opener); }},
         {QStringLiteral("spd_Ayarlar"), QStringLiteral("Ayarlar"), QStringLiteral("Ayarlar"),
-         QStringLiteral("ayarlar"), QStringLiteral("KAyarlar"), true, true,
+         QStringLiteral("ayarlar"), QStringLiteral("KAyarlar"), true,
          [](QWidget *opener) { openModal<TKullaniciHesaplari>(opener); }},
         {QStringLiteral("spd_Hakkinda"), QStringLiteral("Hakkında"), QStringLiteral("Prgram Hakkında."),
-         QStringLiteral("hakkinda"), QString(), false, true, [](QWidget *opener) { openModal<THakkinda>(opener); }},
+         QStringLiteral("hakkinda"), QString(), false, [](QWidget *opener) { openModal<THakkinda>(opener); }},
     };
 }
 
@@ -97,10 +99,7 @@ QWidget *TAnasayfa::buildMenu()
         QFont bold = button->font();
         bold.setBold(true);
         button->setFont(bold);
-        // A button whose screen does not exist yet is disabled, and drawn so.
-        button->setEnabled(launcher.hasAction && launcher.open);
-        if (launcher.hasAction)
-            connect(button, &QToolButton::clicked, this, [this, &launcher] { launch(launcher); });
+        connect(button, &QToolButton::clicked, this, [this, &launcher] { launch(launcher); });
         m_buttons << button;
     }
     return Panel_MENU;

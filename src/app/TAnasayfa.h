@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // One launcher button. A button whose screen is not part of the program yet is disabled.
+    // One launcher button.
     struct Launcher
     {
         QString name;
@@ -45,7 +45,6 @@ private:
         QString icon;
         QString flag;                               // empty: no permission gate
         bool hiddenForFirma = false;
-        bool hasAction = true;                      // false: the button does nothing
         std::function<void(QWidget *)> open;        // the screen it opens
     };
     static QVector<Launcher> launchers();

@@ -190,12 +190,23 @@ bool Connection::hasSchema()
     return has(QStringLiteral("KULLANICILAR")) && has(QStringLiteral("tPuantaj"));
 }
 
-void Connection::applySchema()
+static QString schemaText(const QString &resource)
 {
-    QFile file(dialect().schemaResource());
+    QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         throw DatabaseError(QStringLiteral("Veritabanı şema dosyası okunamadı: %1").arg(file.fileName()));
-    execScript(QString::fromUtf8(file.readAll()));
+    return QString::fromUtf8(file.readAll());
+}
+
+void Connection::applySchema()
+{
+    execScript(schemaText(dialect().schemaResource()) + QLatin1Char('\n')
+               + schemaText(dialect().schemaAdditionsResource()));
+}
+
+void Connection::upgradeSchema()
+{
+    execScript(schemaText(dialect().schemaAdditionsResource()));
 }
 
 void Connection::execScript(const QString &script)
@@ -262,6 +273,16 @@ WriteTransaction::WriteTransaction(Connection &connection)
 WriteTransaction::~WriteTransaction()
 {
     rollback();
+}
+
+void WriteTransaction::lockTable(const QString &table)
+{
+    const QString statement = m_connection.dialect().lockTableForWriting(table);
+    if (statement.isEmpty())
+        return;
+    QSqlQuery query(m_connection.database());
+    if (!query.exec(statement))
+        throw m_connection.failure(query.lastError());
 }
 
 void WriteTransaction::commit()

@@ -42,8 +42,11 @@ public:
     // Whether the tables of the schema exist; throws DatabaseError when the server does
     // not answer.
     bool hasSchema();
-    // Runs the schema script of this backend in one transaction.
+    // Runs the schema script of this backend and its additions in one transaction.
     void applySchema();
+    // Creates the tables added after the first release where they are missing, in one
+    // transaction; a database that has them stays as it is.
+    void upgradeSchema();
     // Runs statements in one transaction; throws DatabaseError and rolls back on failure.
     void execScript(const QString &script);
 
@@ -68,6 +71,10 @@ public:
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction &) = delete;
     WriteTransaction &operator=(const WriteTransaction &) = delete;
+
+    // Keeps other connections from writing the table until this transaction ends, waiting
+    // while another holds it (on SQLite the transaction's write lock already does).
+    void lockTable(const QString &table);
 
     void commit();
     // Ends it at once (a failed statement's error is then reported with the server free

@@ -17,6 +17,10 @@ QString keyColumn(const QString &table)
         {QStringLiteral("KULLANICIYETKILERI"), QStringLiteral("KullaniciNo")},
         {QStringLiteral("KULLANICIFIRMALAR"), QStringLiteral("Kimlik")},
         {QStringLiteral("GIRIS_LOGLAR"), QStringLiteral("KIMLIK")},
+        {QStringLiteral("FIRMA_BILGILERI"), QStringLiteral("KIMLIK")},
+        {QStringLiteral("FIRMA_VERGI"), QStringLiteral("FIRMA_KIMLIK")},
+        {QStringLiteral("E_FATURALAR"), QStringLiteral("KIMLIK")},
+        {QStringLiteral("E_FATURA_SATIRLARI"), QStringLiteral("KIMLIK")},
     };
     return keys.value(table.toUpper());
 }

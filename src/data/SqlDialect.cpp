@@ -108,6 +108,15 @@ QString SqlDialect::schemaResource() const
     }
 }
 
+QString SqlDialect::schemaAdditionsResource() const
+{
+    switch (m_kind) {
+    case DatabaseKind::PostgreSql: return QStringLiteral(":/schema/postgresql-additions.sql");
+    case DatabaseKind::SqlServer: return QStringLiteral(":/schema/sqlserver-additions.sql");
+    default: return QStringLiteral(":/schema/sqlite-additions.sql");
+    }
+}
+
 static QString odbcValue(const QString &value)
 {
     // Values with separators or braces are wrapped in braces, a closing brace doubled.

@@ -37,6 +37,9 @@ public:
     QString lockRow(const QString &table, const QString &keyColumn) const;
     // The schema script's resource path.
     QString schemaResource() const;
+    // The resource path of the script creating the tables added after the first release,
+    // each only where it is missing.
+    QString schemaAdditionsResource() const;
     // ODBC connection text for SQL Server through FreeTDS.
     static QString odbcConnectionString(const ConnectionSettings &settings);
     // libpq connection options for PostgreSQL.

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <algorithm>
+
 void EditorFields::add(const QString &field, QLineEdit *edit)
 {
     add({field, [edit] { return QVariant(edit->text()); },
@@ -41,6 +43,19 @@ void EditorFields::load(const Dataset &dataset)
     m_loaded.clear();
     for (const Box &box : std::as_const(m_boxes))
         m_loaded << box.value();
+}
+
+void EditorFields::clear()
+{
+    for (const Box &box : std::as_const(m_boxes))
+        box.show(QVariant());
+    m_loaded.clear();
+}
+
+bool EditorFields::anyFilled() const
+{
+    return std::any_of(m_boxes.begin(), m_boxes.end(),
+                       [](const Box &box) { return !box.value().toString().trimmed().isEmpty(); });
 }
 
 FieldValues EditorFields::values() const

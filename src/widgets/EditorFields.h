@@ -35,6 +35,10 @@ public:
 
     // Shows the current row of the dataset (nothing for an empty one) and remembers it as loaded.
     void load(const Dataset &dataset);
+    // Empties every box and forgets the load: a save then writes every box.
+    void clear();
+    // Whether any box holds a value.
+    bool anyFilled() const;
     // Every box's value, and the values of the boxes the user changed since the load.
     FieldValues values() const;
     FieldValues changes() const;

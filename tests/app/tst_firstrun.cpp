@@ -25,6 +25,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void databaseWithoutTablesGetsThem();
+    void olderDatabaseGetsTheNewTablesOnEveryOpen();
     void declinedTablesLeaveTheServerDatabaseAlone();
     void firstAccountWithSampleData();
     void firstAccountWithoutSampleData();
@@ -81,6 +82,28 @@ void FirstRunTest::databaseWithoutTablesGetsThem()
     QVERIFY(onFirstAccountPage(app));
     QVERIFY(!app.control<QPushButton>("SPED_BTN_1")->isVisible());
     QCOMPARE(QApplication::focusWidget(), app.control<QWidget>("edtYENI_KULLANICI_ADI"));
+}
+
+// A database made before the invoice tables existed gets them when the program opens it;
+// opening it again changes nothing, rows stored meanwhile included.
+void FirstRunTest::olderDatabaseGetsTheNewTablesOnEveryOpen()
+{
+    AppFixture app;
+    const QStringList added{"E_FATURA_SATIRLARI", "E_FATURALAR", "FATURA_SIRA", "FIRMA_VERGI", "FIRMA_BILGILERI"};
+    for (const QString &table : added)
+        app.db.exec("DROP TABLE " + table);
+    app.start();
+    QVERIFY(app.dialogs.questions().isEmpty());
+    app.db.exec("INSERT INTO FIRMA_BILGILERI (KIMLIK, UNVAN, FATURA_ON_EKI) VALUES (1, 'O''Neil Turizm', 'TVR')");
+    app.db.exec("INSERT INTO FATURA_SIRA (ON_EK, YIL, SON_NO) VALUES ('TVR', 2026, 4)");
+    app.login("yok", "yok"); // opens the database again
+    QVERIFY(app.dialogs.errors().isEmpty());
+    QCOMPARE(app.db.scalar("SELECT UNVAN FROM FIRMA_BILGILERI").toString(), QStringLiteral("O'Neil Turizm"));
+    QCOMPARE(app.db.scalar("SELECT SON_NO FROM FATURA_SIRA").toInt(), 4);
+    app.db.exec("INSERT INTO FIRMA_VERGI (FIRMA_KIMLIK, VKN_TCKN) VALUES (1, '1234567890')");
+    app.db.exec("INSERT INTO E_FATURALAR (FATURA_NO, XML) VALUES ('TVR2026000000005', '<Invoice/>')");
+    app.db.exec("INSERT INTO E_FATURA_SATIRLARI (FATURA_NO, SIRA, MIKTAR) VALUES ('TVR2026000000005', 1, 15.5)");
+    QCOMPARE(app.db.count("E_FATURALAR", "OLUSTURMA_TARIHI IS NOT NULL"), 1);
 }
 
 void FirstRunTest::declinedTablesLeaveTheServerDatabaseAlone()

@@ -35,7 +35,6 @@ private slots:
     void documentWarningCountsActiveVehiclesAndOpensThem_data();
     void documentWarningCountsActiveVehiclesAndOpensThem();
     void dovizKurlariOpensTheRateScreen();
-    void tanimlamaIsDisabled();
     void styleFallsBackToTheStandardLook();
 
 private:
@@ -240,6 +239,7 @@ void MainWindowTest::gatedButtonsOpenTheirScreens_data()
     QTest::newRow("Fiş Kayıt") << "spd_FisKayit" << "KNakitGirisCikisListe" << "TNakitGirisCikis"
                                << "Nakit Giriş Çıkış";
     QTest::newRow("İstatistik") << "spd_Istatistik" << "KPuantajListe" << "Istatistik" << "İstatistikler";
+    QTest::newRow("Tanımlama") << "spd_Tanimlamalar" << "KAyarlar" << "TFirmaBilgileri" << "Firma Bilgileri";
 }
 
 void MainWindowTest::gatedButtonsOpenTheirScreens()
@@ -347,20 +347,6 @@ void MainWindowTest::dovizKurlariOpensTheRateScreen()
     QTest::mouseClick(app.control<QToolButton>("spd_Raporlar"), Qt::LeftButton);
     QCOMPARE(app.dialogs.screens(), QStringList{"DovizKurlari"});
     QVERIFY(app.dialogs.messages().isEmpty());
-}
-
-// A button whose screen does not exist yet is disabled (and drawn so); a click does nothing.
-void MainWindowTest::tanimlamaIsDisabled()
-{
-    AppFixture app;
-    app.loginAsNewUser("Kullanıcı");
-    auto *button = app.control<QToolButton>("spd_Tanimlamalar");
-    QVERIFY(button->isVisible());
-    QVERIFY(!button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(app.dialogs.screens().isEmpty());
-    QVERIFY(app.dialogs.shown().isEmpty());
-    QVERIFY(app.shell().Anasayfa.isVisible());
 }
 
 void MainWindowTest::styleFallsBackToTheStandardLook()

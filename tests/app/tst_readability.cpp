@@ -6,6 +6,8 @@
 #include "TIstatistik.h"
 #include "TYedekleme.h"
 #include "TSunucu.h"
+#include "TFirmaBilgileri.h"
+#include "TFirmaKayit.h"
 #include "TimesheetFixture.h"
 #include "ConnectionSettingsStore.h"
 
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QSpinBox>
 #include <QStyleOptionSpinBox>
 #include <QVBoxLayout>
@@ -40,6 +43,7 @@ private slots:
     void emptyAndBusyTextsReadableOnTheGrid();
     void statisticsAndBackupsReadable();
     void boxArrowsStandOut();
+    void invoiceScreensReadable();
 
 private:
     struct Measured
@@ -52,6 +56,7 @@ private:
     // What a control shows, measured inside its frame; nothing for controls without text.
     static QHash<QString, Measured> measureControls(QWidget *window);
     static void verifyReadable(const QString &screen, const QHash<QString, Measured> &measured);
+    static void verifyUnclipped(const QString &screen, QWidget *window);
     static QRect areaOf(QWidget *control, QWidget *window, int inset);
 
     std::unique_ptr<TimesheetFixture> m_fx;
@@ -290,6 +295,47 @@ void TestReadability::boxArrowsStandOut()
                         measure(picture, area.translated(box->mapTo(&window, QPoint(0, 0)))));
     }
     verifyReadable("Kutu okları", measured);
+}
+
+// Every label, button and group title of a window shows its whole text in its box.
+void TestReadability::verifyUnclipped(const QString &screen, QWidget *window)
+{
+    int checked = 0;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(window))
+            continue;
+        QString text;
+        int room = 0;
+        if (auto *label = qobject_cast<QLabel *>(control); label && !label->wordWrap())
+            text = label->text(), room = label->contentsRect().width();
+        else if (auto *button = qobject_cast<QAbstractButton *>(control))
+            text = button->text(), room = button->width() - 6;
+        else if (auto *group = qobject_cast<QGroupBox *>(control))
+            text = group->title(), room = group->width() - 16;
+        if (text.isEmpty())
+            continue;
+        ++checked;
+        int needed = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            needed = std::max(needed, control->fontMetrics().horizontalAdvance(line));
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 %2 \"%3\": %4 px in %5 px")
+                                                .arg(screen, control->objectName(), text).arg(needed).arg(room)));
+    }
+    QVERIFY2(checked > 0, qPrintable(screen));
+}
+
+void TestReadability::invoiceScreensReadable()
+{
+    TFirmaBilgileri company;
+    company.show();
+    ScreenFixture::retype(company.findChild<QLineEdit *>("EditVknTckn"), "10000000146"); // the longest status
+    verifyReadable("Firma Bilgileri", measureControls(&company));
+    verifyUnclipped("Firma Bilgileri", &company);
+    TFirmaKayit firm;
+    firm.show();
+    ScreenFixture::retype(firm.findChild<QLineEdit *>("EditVknTckn"), "10000000146");
+    verifyReadable("FirmaKayit", measureControls(&firm));
+    verifyUnclipped("FirmaKayit", &firm);
 }
 
 QTEST_MAIN(TestReadability)

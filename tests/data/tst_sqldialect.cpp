@@ -1,6 +1,8 @@
 #include "ConnectionSettings.h"
 #include "SqlDialect.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 // What can be checked of the server dialects without a server.
@@ -18,6 +20,7 @@ private slots:
     void sslSettingReachesBothServers();
     void compareAndSetIsNullSafe();
     void parentRowIsLockedForTheTransaction();
+    void addedTablesAreCreatedOnlyWhereMissing();
 };
 
 void SqlDialectTest::odbcConnectionString_data()
@@ -120,6 +123,60 @@ void SqlDialectTest::parentRowIsLockedForTheTransaction()
              QStringLiteral("SELECT KIMLIK FROM PROJELER WHERE KIMLIK = ? FOR UPDATE"));
     // SQLite's transaction for writing holds the whole file from its BEGIN IMMEDIATE.
     QCOMPARE(SqlDialect::forKind(DatabaseKind::Embedded).beginForWriting(), QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+// The script run on every open: each statement of SQL Server's (which has no IF NOT EXISTS
+// on CREATE) is guarded by a look for its own table or index, and all three create the
+// same tables and indexes.
+void SqlDialectTest::addedTablesAreCreatedOnlyWhereMissing()
+{
+    auto statements = [](DatabaseKind kind) {
+        QFile file(SqlDialect::forKind(kind).schemaAdditionsResource());
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringList();
+        QStringList result;
+        for (const QString &part : QString::fromUtf8(file.readAll()).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            QStringList lines;
+            for (const QString &line : part.split(QLatin1Char('\n')))
+                if (!line.trimmed().startsWith(QLatin1String("--")) && !line.trimmed().isEmpty())
+                    lines << line.trimmed();
+            if (!lines.isEmpty())
+                result << lines.join(QLatin1Char(' '));
+        }
+        return result;
+    };
+    auto createdNames = [](const QStringList &list) {
+        static const QRegularExpression created(
+            QStringLiteral(R"(CREATE (?:UNIQUE )?(?:TABLE|INDEX) (?:IF NOT EXISTS )?(\w+))"));
+        QStringList names;
+        for (const QString &statement : list)
+            names << created.match(statement).captured(1);
+        return names;
+    };
+    const QStringList sqlite = statements(DatabaseKind::Embedded);
+    const QStringList postgres = statements(DatabaseKind::PostgreSql);
+    const QStringList sqlServer = statements(DatabaseKind::SqlServer);
+    QCOMPARE(createdNames(sqlite), (QStringList{"FIRMA_BILGILERI", "FIRMA_VERGI", "FATURA_SIRA", "E_FATURALAR",
+                                                "UX_E_FATURALAR_NO", "IX_E_FATURALAR_DONEM", "E_FATURA_SATIRLARI",
+                                                "IX_E_FATURA_SATIRLARI_NO"}));
+    QCOMPARE(createdNames(postgres), createdNames(sqlite));
+    QCOMPARE(createdNames(sqlServer), createdNames(sqlite));
+    for (const QString &statement : sqlite + postgres)
+        QVERIFY2(statement.contains(QLatin1String(" IF NOT EXISTS ")), qPrintable(statement));
+    static const QRegularExpression guardedTable(
+        QStringLiteral(R"(^IF OBJECT_ID\(N'(\w+)', N'U'\) IS NULL CREATE TABLE (\w+) \()"));
+    static const QRegularExpression guardedIndex(
+        QStringLiteral(R"(^IF NOT EXISTS \(SELECT 1 FROM sys\.indexes WHERE name = N'(\w+)' AND object_id = )"
+                       R"(OBJECT_ID\(N'\w+'\)\) CREATE (?:UNIQUE )?INDEX (\w+) ON )"));
+    for (const QString &statement : sqlServer) {
+        const auto table = guardedTable.match(statement);
+        const auto index = guardedIndex.match(statement);
+        QVERIFY2(table.hasMatch() || index.hasMatch(), qPrintable(statement));
+        const auto &match = table.hasMatch() ? table : index;
+        QCOMPARE(match.captured(1), match.captured(2)); // looks for what it creates
+        QVERIFY2(!statement.contains(QLatin1String(" TEXT")) && !statement.contains(QLatin1String(" VARCHAR")),
+                 qPrintable(statement));
+    }
 }
 
 QTEST_GUILESS_MAIN(SqlDialectTest)

@@ -41,6 +41,9 @@ private slots:
     void editWritesOnlyWhatTheUserChanged_data();
     void editWritesOnlyWhatTheUserChanged();
     void refusedWriteKeepsTheBoxes();
+    void newFirmIsStoredWithItsTaxDetails();
+    void taxDetailsAreStoredWithTheFirmOrNotAtAll();
+    void wrongTaxNumberIsRefused();
 
 private:
     TFirmaProjeKayit *openList();
@@ -571,6 +574,110 @@ void TestFirmalar::refusedWriteKeepsTheBoxes()
         QCOMPARE(m_fx->count("FIRMALAR", "FIRMA_ADI='Kuzey Un'"), 0);
         QCOMPARE(listedNames().size(), 6);
     }
+}
+
+// --- tax details ------------------------------------------------------------------------
+
+// A new firm is stored with its tax details in one go; one without a tax number gets none.
+void TestFirmalar::newFirmIsStoredWithItsTaxDetails()
+{
+    openList();
+    const QString office = FirmsFixture::longText("Kadıköy");
+    m_fx->dialogs().answer(false); // not added to the user's firms
+    m_fx->dialogs().answer(false);
+    inEditor("SpeedButton2", [&](TFirmaKayit *editor) {
+        fill(editor, {"Kuzey Un", "Kaan", "", "Moda Cd. 5"});
+        FirmsFixture::type(editor, "EditVknTckn", "10000000146");
+        FirmsFixture::box(editor, "EditVergiDairesi")->setText(office);
+        FirmsFixture::type(editor, "EditIlce", "Kadıköy");
+        FirmsFixture::type(editor, "EditIl", "İstanbul");
+        FirmsFixture::type(editor, "EditPostaKodu", "34710");
+        FirmsFixture::click(editor, "SPED_BTN_1");
+        // A person's TCKN needs the person's name.
+        QCOMPARE(m_fx->dialogs().messages().size(), 1);
+        QVERIFY(m_fx->dialogs().messages().first().contains("\"Adı (TCKN için)\""));
+        QCOMPARE(m_fx->count("FIRMALAR", "FIRMA_ADI='Kuzey Un'"), 0);
+        FirmsFixture::type(editor, "EditKisiAdi", "Kaan");
+        FirmsFixture::type(editor, "EditKisiSoyadi", "O'Neil");
+        FirmsFixture::click(editor, "SPED_BTN_1");
+        QVERIFY(FirmsFixture::box(editor, "EditVknTckn")->text().isEmpty()); // ready for the next firm
+        fill(editor, {"Güney Un", "Gül"});
+        FirmsFixture::click(editor, "SPED_BTN_1");
+        editor->reject();
+    });
+    const QString firm = m_fx->stored("SELECT KIMLIK FROM FIRMALAR WHERE FIRMA_ADI='Kuzey Un'").toString();
+    const QString where = " FROM FIRMA_VERGI WHERE FIRMA_KIMLIK=" + firm;
+    QCOMPARE(m_fx->stored("SELECT VKN_TCKN" + where).toString(), QString("10000000146"));
+    QCOMPARE(m_fx->stored("SELECT VERGI_DAIRESI" + where).toString(), office);
+    QCOMPARE(m_fx->stored("SELECT SOYADI" + where).toString(), QString("O'Neil"));
+    QCOMPARE(m_fx->stored("SELECT POSTA_KODU" + where).toString(), QString("34710"));
+    QCOMPARE(m_fx->count("FIRMA_VERGI"), 1);
+    QCOMPARE(m_fx->count("FIRMALAR", "FIRMA_ADI='Güney Un'"), 1);
+}
+
+// The firm and its tax details are written in one transaction, each box only when changed
+// and only where it still holds what the editor showed: a tax box changed elsewhere is
+// reported, its stored value shown, and the firm's changed boxes are not stored either.
+void TestFirmalar::taxDetailsAreStoredWithTheFirmOrNotAtAll()
+{
+    m_fx->exec("INSERT INTO FIRMA_VERGI (FIRMA_KIMLIK, VKN_TCKN, VERGI_DAIRESI, IL) SELECT KIMLIK, '1234567890',"
+               " 'Ulus', 'Ankara' FROM FIRMALAR WHERE FIRMA_ADI='Anka Tekstil'");
+    openList();
+    FirmsFixture::type(m_list, "EditFirma", "Anka");
+    const QString where = " FROM FIRMA_VERGI WHERE VKN_TCKN='1234567890'";
+    QStringList shownAfterConflict;
+    bool closed = false;
+    inEditor("SpeedButton1", [&](TFirmaKayit *editor) {
+        QCOMPARE(FirmsFixture::box(editor, "EditVergiDairesi")->text(), QString("Ulus"));
+        m_fx->exec("UPDATE FIRMA_VERGI SET VERGI_DAIRESI='Kızılbey', POSTA_KODU='06050'");
+        FirmsFixture::type(editor, "EditTelefon", "0312 222");
+        FirmsFixture::type(editor, "EditVergiDairesi", "Maltepe");
+        FirmsFixture::type(editor, "EditIlce", "Çankaya");
+        FirmsFixture::click(editor, "SPED_BTN_1");
+        QCOMPARE(m_fx->stored("SELECT TELEFON FROM FIRMALAR WHERE YETKILI='Ali'").toString(), QString("0312 111"));
+        for (const char *name : {"EditVergiDairesi", "EditIlce", "EditPostaKodu", "EditTelefon"})
+            shownAfterConflict << FirmsFixture::box(editor, name)->text();
+        FirmsFixture::click(editor, "SPED_BTN_1");
+        closed = !editor->isVisible();
+    });
+    QCOMPARE(m_fx->dialogs().errors(), QStringList{Dataset::StaleRowMessage});
+    QCOMPARE(shownAfterConflict, (QStringList{"Kızılbey", "Çankaya", "06050", "0312 222"}));
+    QVERIFY(closed);
+    QCOMPARE(m_fx->stored("SELECT TELEFON FROM FIRMALAR WHERE YETKILI='Ali'").toString(), QString("0312 222"));
+    QCOMPARE(m_fx->stored("SELECT VERGI_DAIRESI" + where).toString(), QString("Kızılbey"));
+    QCOMPARE(m_fx->stored("SELECT ILCE" + where).toString(), QString("Çankaya"));
+    QCOMPARE(m_fx->stored("SELECT IL" + where).toString(), QString("Ankara"));
+
+    // Tax details the database refuses keep the new firm out too.
+    m_fx->dialogs().clear();
+    m_fx->db().refuseWrites("FIRMA_VERGI", "INSERT");
+    bool open = false;
+    inEditor("SpeedButton2", [&](TFirmaKayit *editor) {
+        fill(editor, {"Kuzey Un", "Kaan"});
+        FirmsFixture::type(editor, "EditVknTckn", "0123456789");
+        FirmsFixture::click(editor, "SPED_BTN_1");
+        open = editor->isVisible();
+        editor->reject();
+    });
+    QVERIFY(open);
+    QCOMPARE(m_fx->dialogs().errors().size(), 1);
+    QCOMPARE(m_fx->count("FIRMALAR", "FIRMA_ADI='Kuzey Un'"), 0);
+}
+
+// A wrong tax number is refused with the name of its box; nothing is stored.
+void TestFirmalar::wrongTaxNumberIsRefused()
+{
+    openList();
+    inEditor("SpeedButton2", [&](TFirmaKayit *editor) {
+        fill(editor, {"Kuzey Un", "Kaan"});
+        FirmsFixture::type(editor, "EditVknTckn", "1234567891");
+        QCOMPARE(FirmsFixture::find<QLabel>(editor, "LabelVknTcknDurum")->text(), QString("Hatalı numara"));
+        FirmsFixture::click(editor, "SPED_BTN_1");
+        editor->reject();
+    });
+    QCOMPARE(m_fx->dialogs().errors().size(), 1);
+    QVERIFY(m_fx->dialogs().errors().first().contains("\"VKN / TCKN\""));
+    QCOMPARE(m_fx->count("FIRMALAR", "FIRMA_ADI='Kuzey Un'"), 0);
 }
 
 QTEST_MAIN(TestFirmalar)
