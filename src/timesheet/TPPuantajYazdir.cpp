@@ -9,6 +9,7 @@
 #include "Permissions.h"
 #include "Report.h"
 #include "TDM.h"
+#include "TEFaturaOlustur.h"
 #include "UserSettings.h"
 
 #include <QCheckBox>
@@ -95,6 +96,8 @@ TPPuantajYazdir::TPPuantajYazdir(QWidget *parent) : QDialog(parent)
     auto *firmLayout = new QVBoxLayout(PanelFIRMA);
     firmLayout->addWidget(addButton(PanelFIRMA, QStringLiteral("SpeedFirma"), QStringLiteral("Firma Rapor Yazdır"),
                                     &TPPuantajYazdir::SpeedFirmaClick));
+    firmLayout->addWidget(addButton(PanelFIRMA, QStringLiteral("SpeedEFatura"), QStringLiteral("e-Fatura Oluştur"),
+                                    &TPPuantajYazdir::SpeedEFaturaClick));
     layout->addWidget(PanelFIRMA);
 
     PanelARABACI = new QFrame(this);
@@ -270,6 +273,35 @@ void TPPuantajYazdir::SpeedFirmaClick()
                           FFirma + (FProje.isEmpty() ? QStringLiteral(" / Tüm Projeler") : QStringLiteral(" / ") + FProje));
     report.setTitle(QStringLiteral("Puantaj Raporu - %1 - %2").arg(FFirma, period(FAy, FYil)));
     report.showPreview();
+}
+
+// The month's e-Fatura to the firm, for the project chosen in the timesheet or all of them.
+void TPPuantajYazdir::SpeedEFaturaClick()
+{
+    if (FFirma.isEmpty()) {
+        Dialogs::instance().message(QStringLiteral("e-Fatura oluşturmadan önce firma seçimi yapılmalıdır."));
+        return;
+    }
+    requirePermission(flag("KPuantajFirmaYazdir"));
+    if (FAy.isEmpty() || FYil.isEmpty()) {
+        Dialogs::instance().message(QStringLiteral("e-Fatura oluşturmadan önce dönem (ay ve yıl) seçilmelidir."));
+        return;
+    }
+    requery(*m_rows, m_timesheetSql, m_timesheetParams);
+    if (!confirmDaysOutsidePeriod(*m_rows))
+        return;
+    QVariant firmKey = m_timesheetParams.value(QStringLiteral("FIRMA_KIMLIK"));
+    if (firmKey.toString().isEmpty())
+        firmKey = lookUp({QStringLiteral(" SELECT * FROM FIRMALAR WHERE FIRMA_ADI=:FIRMA_ADI")},
+                         {{QStringLiteral("FIRMA_ADI"), FFirma}})
+                      .value(QStringLiteral("KIMLIK"));
+    TEFaturaOlustur invoice(this);
+    invoice.FFirmaKimlik = firmKey;
+    invoice.FFirma = FFirma;
+    invoice.FProje = FProje;
+    invoice.FAy = FAy;
+    invoice.FYil = FYil;
+    Dialogs::instance().exec(&invoice);
 }
 
 void TPPuantajYazdir::SpeedArabaciClick()

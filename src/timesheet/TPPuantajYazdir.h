@@ -36,6 +36,7 @@ public:
     void FormShow();
     void SpeedFirmaClick();
     void SpeedArabaciClick();
+    void SpeedEFaturaClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

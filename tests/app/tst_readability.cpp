@@ -8,6 +8,7 @@
 #include "TSunucu.h"
 #include "TFirmaBilgileri.h"
 #include "TFirmaKayit.h"
+#include "TEFaturaOlustur.h"
 #include "TimesheetFixture.h"
 #include "ConnectionSettingsStore.h"
 
@@ -336,6 +337,14 @@ void TestReadability::invoiceScreensReadable()
     ScreenFixture::retype(firm.findChild<QLineEdit *>("EditVknTckn"), "10000000146");
     verifyReadable("FirmaKayit", measureControls(&firm));
     verifyUnclipped("FirmaKayit", &firm);
+    TEFaturaOlustur invoice;
+    invoice.FFirma = QStringLiteral("Anka Tekstil");
+    invoice.FAy = QStringLiteral("Mart");
+    invoice.FYil = QStringLiteral("2026");
+    invoice.FFirmaKimlik = 1;
+    invoice.show();
+    verifyReadable("e-Fatura Oluştur", measureControls(&invoice));
+    verifyUnclipped("e-Fatura Oluştur", &invoice);
 }
 
 QTEST_MAIN(TestReadability)
