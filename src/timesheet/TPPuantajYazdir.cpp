@@ -9,6 +9,7 @@
 #include "Permissions.h"
 #include "Report.h"
 #include "TDM.h"
+#include "TEFaturaListesi.h"
 #include "TEFaturaOlustur.h"
 #include "UserSettings.h"
 
@@ -98,6 +99,8 @@ TPPuantajYazdir::TPPuantajYazdir(QWidget *parent) : QDialog(parent)
                                     &TPPuantajYazdir::SpeedFirmaClick));
     firmLayout->addWidget(addButton(PanelFIRMA, QStringLiteral("SpeedEFatura"), QStringLiteral("e-Fatura Oluştur"),
                                     &TPPuantajYazdir::SpeedEFaturaClick));
+    firmLayout->addWidget(addButton(PanelFIRMA, QStringLiteral("SpeedEFaturaListesi"), QStringLiteral("e-Fatura Listesi"),
+                                    &TPPuantajYazdir::SpeedEFaturaListesiClick));
     layout->addWidget(PanelFIRMA);
 
     PanelARABACI = new QFrame(this);
@@ -275,6 +278,16 @@ void TPPuantajYazdir::SpeedFirmaClick()
     report.showPreview();
 }
 
+// The key of the firm the timesheet lists, or of the firm by that name.
+QVariant TPPuantajYazdir::chosenFirmKey() const
+{
+    const QVariant key = m_timesheetParams.value(QStringLiteral("FIRMA_KIMLIK"));
+    if (!key.toString().isEmpty())
+        return key;
+    return lookUp({QStringLiteral(" SELECT * FROM FIRMALAR WHERE FIRMA_ADI=:FIRMA_ADI")}, {{QStringLiteral("FIRMA_ADI"), FFirma}})
+        .value(QStringLiteral("KIMLIK"));
+}
+
 // The month's e-Fatura to the firm, for the project chosen in the timesheet or all of them.
 void TPPuantajYazdir::SpeedEFaturaClick()
 {
@@ -290,18 +303,27 @@ void TPPuantajYazdir::SpeedEFaturaClick()
     requery(*m_rows, m_timesheetSql, m_timesheetParams);
     if (!confirmDaysOutsidePeriod(*m_rows))
         return;
-    QVariant firmKey = m_timesheetParams.value(QStringLiteral("FIRMA_KIMLIK"));
-    if (firmKey.toString().isEmpty())
-        firmKey = lookUp({QStringLiteral(" SELECT * FROM FIRMALAR WHERE FIRMA_ADI=:FIRMA_ADI")},
-                         {{QStringLiteral("FIRMA_ADI"), FFirma}})
-                      .value(QStringLiteral("KIMLIK"));
     TEFaturaOlustur invoice(this);
-    invoice.FFirmaKimlik = firmKey;
+    invoice.FFirmaKimlik = chosenFirmKey();
     invoice.FFirma = FFirma;
     invoice.FProje = FProje;
     invoice.FAy = FAy;
     invoice.FYil = FYil;
     Dialogs::instance().exec(&invoice);
+}
+
+// The invoices made for the firm, each to save again or print.
+void TPPuantajYazdir::SpeedEFaturaListesiClick()
+{
+    if (FFirma.isEmpty()) {
+        Dialogs::instance().message(QStringLiteral("e-Fatura listesi için önce firma seçimi yapılmalıdır."));
+        return;
+    }
+    requirePermission(flag("KPuantajFirmaYazdir"));
+    TEFaturaListesi list(this);
+    list.FFirmaKimlik = chosenFirmKey();
+    list.FFirma = FFirma;
+    Dialogs::instance().exec(&list);
 }
 
 void TPPuantajYazdir::SpeedArabaciClick()

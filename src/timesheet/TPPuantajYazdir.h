@@ -37,6 +37,7 @@ public:
     void SpeedFirmaClick();
     void SpeedArabaciClick();
     void SpeedEFaturaClick();
+    void SpeedEFaturaListesiClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -45,6 +46,7 @@ private:
     QToolButton *addButton(QWidget *panel, const QString &name, const QString &caption,
                            void (TPPuantajYazdir::*handler)());
     void rememberTimesheetSelection();
+    QVariant chosenFirmKey() const;
     QStringList listedPlates() const;
     QString selectionText() const;
     bool confirmDaysOutsidePeriod(const Dataset &rows) const;

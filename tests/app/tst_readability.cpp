@@ -8,6 +8,7 @@
 #include "TSunucu.h"
 #include "TFirmaBilgileri.h"
 #include "TFirmaKayit.h"
+#include "TEFaturaListesi.h"
 #include "TEFaturaOlustur.h"
 #include "TimesheetFixture.h"
 #include "ConnectionSettingsStore.h"
@@ -345,6 +346,11 @@ void TestReadability::invoiceScreensReadable()
     invoice.show();
     verifyReadable("e-Fatura Oluştur", measureControls(&invoice));
     verifyUnclipped("e-Fatura Oluştur", &invoice);
+    TEFaturaListesi list;
+    list.FFirmaKimlik = 1;
+    list.show();
+    verifyReadable("e-Fatura Listesi", measureControls(&list));
+    verifyUnclipped("e-Fatura Listesi", &list);
 }
 
 QTEST_MAIN(TestReadability)

@@ -2,6 +2,9 @@
 #include "InvoiceStore.h"
 #include "ScreenFixture.h"
 #include "TDM.h"
+#include "PreparedReport.h"
+#include "Report.h"
+#include "TEFaturaListesi.h"
 #include "TEFaturaOlustur.h"
 #include "TPPuantajYazdir.h"
 #include "TimesheetRows.h"
@@ -160,6 +163,7 @@ private slots:
     void whatTheInvoiceNeedsIsChecked_data();
     void whatTheInvoiceNeedsIsChecked();
     void sequenceHasNoDuplicateAndNoGap();
+    void listSavesAgainAndPrints();
 
 private:
     std::unique_ptr<InvoiceFixture> m_fx;
@@ -403,6 +407,57 @@ void TestEFatura::sequenceHasNoDuplicateAndNoGap()
     QCOMPARE(m_fx->db().count("E_FATURALAR"), 2 * PerWorkstation);
     QCOMPARE(m_fx->stored("SELECT SON_NO FROM FATURA_SIRA").toInt(), 2 * PerWorkstation);
     QCOMPARE(InvoiceStore::invoiceNumber("TVR", 2026, 1), QStringLiteral("TVR2026000000001"));
+}
+
+// The list shows the firm's invoices; one saved again is the file that was made, byte for
+// byte; the paper copy prints its figures, lines and the payable amount in words.
+void TestEFatura::listSavesAgainAndPrints()
+{
+    const QString made = m_folder.filePath("ilk.xml");
+    m_fx->make(InvoiceFixture::Choice::of("Fabrika"), made);
+    QVERIFY(QFile::exists(made));
+    m_fx->dialogs().clear();
+
+    const QString again = m_folder.filePath("yeniden.xml");
+    QStringList listed;
+    PreparedReport paper;
+    TPPuantajYazdir print;
+    print.FFirma = QStringLiteral("Anka Tekstil");
+    print.FAy = QStringLiteral("Mart");
+    print.FYil = QStringLiteral("2026");
+    TimesheetSelection selection;
+    selection.firmKey = QStringLiteral("1");
+    TimesheetRows::open(m_fx->db().dm(), selection);
+    ScreenFixture::show(&print);
+    m_fx->dialogs().onExec([&](QDialog *dialog) {
+        auto *list = qobject_cast<TEFaturaListesi *>(dialog);
+        if (!list || !ScreenFixture::activate(list))
+            return int(QDialog::Rejected);
+        listed = ScreenFixture::listed(ScreenFixture::grid(list, "GridEFaturalar"), "FATURA_NO");
+        m_fx->dialogs().chooseFile(again);
+        ScreenFixture::click(list, "SpeedKaydet");
+        m_fx->dialogs().onExec([&](QDialog *preview) {
+            if (preview->objectName() == QLatin1String("RaporOnizleme"))
+                paper = frxRAPOR().prepared();
+            return int(QDialog::Accepted);
+        });
+        ScreenFixture::click(list, "SpeedYazdir");
+        return int(QDialog::Rejected);
+    });
+    ScreenFixture::click(&print, "SpeedEFaturaListesi");
+    QCOMPARE(listed, QStringList{"TVR2026000000001"});
+    QVERIFY2(m_fx->dialogs().errors().isEmpty(), qPrintable(m_fx->dialogs().errors().join('\n')));
+    QCOMPARE(readFile(again), readFile(made));
+
+    QStringList texts;
+    for (const PreparedPage &page : paper.pages)
+        for (const PreparedItem &item : page.items)
+            texts << item.object.text;
+    for (const QString &shown : {QStringLiteral("TVR2026000000001"), QStringLiteral("Sabah - Fabrika"),
+                                 QStringLiteral("Ek Sefer Havalimanı"), QStringLiteral("3.473,08 TL"),
+                                 QStringLiteral("315,74 TL"),
+                                 QStringLiteral("Yalnız Üç Bin Dört Yüz Yetmiş Üç Türk Lirası Sekiz Kuruş")})
+        QVERIFY2(texts.contains(shown), qPrintable(shown + " not in " + texts.join(" | ")));
 }
 
 QTEST_MAIN(TestEFatura)
