@@ -376,6 +376,13 @@ void TestReportEngine::everyNumberTextFitsItsBoxWithTwelveDigitAmounts()
         "INSERT INTO NAKIT_HAREKET (FIS_TURU, PLAKA, TUTAR, ODEME_TURU, FIS_TARIHI, FIS_NO, YIL, AY, ARAC_SAHIBI)"
         " VALUES ('Avans', '34ABC123', 999999999999.99, 'Nakit', '2026-03-10 00:00:00', '1', '2026', 'Mart', 'Veli')"));
     m_db->exec(QStringLiteral("INSERT INTO ARACLAR (PLAKA, ARAC_SAHIBI) VALUES ('34ABC123', 'Veli')"));
+    m_db->exec(QStringLiteral(
+        "INSERT INTO E_FATURALAR (FATURA_NO, FIRMA_ADI, PROJE_ADI, DONEM_AY, DONEM_YIL, MAL_HIZMET_TUTARI, KDV_TUTARI,"
+        " TEVKIFAT_TUTARI, ODENECEK_TUTAR) VALUES ('TVR2026000000001', 'Anka Tekstil', 'Merkez', 'Mart', '2026',"
+        " 999999999999.99, 999999999999.99, 999999999999.99, 999999999999.99)"));
+    m_db->exec(QStringLiteral(
+        "INSERT INTO E_FATURA_SATIRLARI (FATURA_NO, SIRA, MAL_HIZMET, MIKTAR, BIRIM_FIYAT, TUTAR) VALUES"
+        " ('TVR2026000000001', 1, 'Merkez - Fabrika (Merkez)', 99999.5, 999999999999.99, 999999999999.99)"));
     auto openAll = [](const QString &table, Dataset *dataset) {
         dataset->close();
         dataset->setSql({QStringLiteral("SELECT * FROM ") + table});
@@ -391,6 +398,10 @@ void TestReportEngine::everyNumberTextFitsItsBoxWithTwelveDigitAmounts()
     report.setDataset(QStringLiteral("frxNakitGirisCikisDB"), openAll(QStringLiteral("NAKIT_HAREKET"), DM->NakitGirisCikisDB));
     report.setDataset(QStringLiteral("frxfrxNakitGirisCikisRapor"), DM->NakitGirisCikisDB);
     report.setDataset(QStringLiteral("frxAraclarRaporDB"), openAll(QStringLiteral("ARACLAR"), DM->AraclarRaporDB));
+    Dataset invoices(QStringLiteral("EFaturaDB"), &DM->DB);
+    Dataset invoiceLines(QStringLiteral("EFaturaSatirlariDB"), &DM->DB);
+    report.setDataset(QStringLiteral("frxEFaturaDB"), openAll(QStringLiteral("E_FATURALAR"), &invoices));
+    report.setDataset(QStringLiteral("frxEFaturaSatirlariDB"), openAll(QStringLiteral("E_FATURA_SATIRLARI"), &invoiceLines));
     report.setVariable(QStringLiteral("KDVOrani"), QStringLiteral("18"));
     report.setVariable(QStringLiteral("FBolen"), QStringLiteral("7"));
     report.setVariable(QStringLiteral("FBolunen"), QStringLiteral("10"));
