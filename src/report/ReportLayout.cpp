@@ -404,14 +404,7 @@ CompiledText LayoutRun::compileText(const QString &text, int defaultDataset, con
         if (open > at)
             compiled.segments.append({text.mid(at, open - at), -1});
         // Brackets nest: [a[1]] is not valid, but quotes may hold ']'.
-        qsizetype close = open + 1;
-        bool quoted = false;
-        for (; close < text.size(); ++close) {
-            if (text[close] == QLatin1Char('"'))
-                quoted = !quoted;
-            else if (!quoted && text[close] == QLatin1Char(']'))
-                break;
-        }
+        const qsizetype close = expressionEnd(text, open);
         if (close >= text.size())
             fail(where, QStringLiteral("kapanmayan köşeli parantez: %1").arg(text));
         compiled.segments.append({QString(), compileExpression(text.mid(open + 1, close - open - 1),

@@ -73,3 +73,15 @@ bool bandKindFromName(const QString &name, BandKind *kind)
         }
     return false;
 }
+
+qsizetype expressionEnd(const QString &text, qsizetype open)
+{
+    bool quoted = false;
+    for (qsizetype at = open + 1; at < text.size(); ++at) {
+        if (text[at] == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && text[at] == QLatin1Char(']'))
+            return at;
+    }
+    return text.size();
+}

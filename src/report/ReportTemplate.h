@@ -139,3 +139,6 @@ struct ReportTemplate
 
 const char *bandKindName(BandKind kind);               // "pageHeader", "masterData", ...
 bool bandKindFromName(const QString &name, BandKind *kind);
+// In a text object's text, the index of the ']' closing the expression whose '[' stands
+// at `open` (a ']' inside quotes belongs to the expression); text.size() when none does.
+qsizetype expressionEnd(const QString &text, qsizetype open);

@@ -117,14 +117,7 @@ QString widestText(const ReportObject &object)
             at = open + 2;
             continue;
         }
-        qsizetype close = open + 1;
-        bool quoted = false;
-        for (; close < text.size(); ++close) {
-            if (text[close] == QLatin1Char('"'))
-                quoted = !quoted;
-            else if (!quoted && text[close] == QLatin1Char(']'))
-                break;
-        }
+        const qsizetype close = expressionEnd(text, open);
         result += widestValue(object.displayFormat);
         at = close + 1;
     }
