@@ -3,6 +3,10 @@
 #   pg_cluster_start   creates and starts it, exports TAVRELO_TEST_PG_HOST/PORT/USER
 #   pg_cluster_stop    stops it and removes its files (safe to call twice)
 #
+# Only the superuser postgres (the fixtures' own login) is let in without a password;
+# every other role proves its password by SCRAM-SHA-256, as on a production server, so
+# the tests of accounts that are server logins see real authentication.
+#
 # The server refuses to run as root, so under root it runs as the postgres user.
 
 PG_CLUSTER_DIR=${PG_CLUSTER_DIR:-}
@@ -39,8 +43,10 @@ pg_cluster_start() {
     return 1
   }
   pg_cluster_as_owner tee "$PG_CLUSTER_DIR/data/pg_hba.conf" >/dev/null <<'HBA'
-local all all trust
-host  all all 127.0.0.1/32 trust
+local all postgres trust
+host  all postgres 127.0.0.1/32 trust
+local all all scram-sha-256
+host  all all 127.0.0.1/32 scram-sha-256
 HBA
 
   local port log=""
@@ -49,7 +55,7 @@ HBA
     log=$PG_CLUSTER_DIR/server-$port.log
     if pg_cluster_as_owner "$PG_CLUSTER_BIN/pg_ctl" start -D "$PG_CLUSTER_DIR/data" -w -t 60 \
          -l "$log" \
-         -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$PG_CLUSTER_DIR -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+         -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$PG_CLUSTER_DIR -c password_encryption=scram-sha-256 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
          >/dev/null; then
       export TAVRELO_TEST_PG_HOST=127.0.0.1
       export TAVRELO_TEST_PG_PORT=$port
