@@ -277,32 +277,27 @@ END;
 GO
 
 -- Accounts, their flags and their firms change only for a caller holding "Ayarlar Girebilir".
-CREATE OR ALTER TRIGGER dbo.tavrelo_hesap_koruma ON dbo.KULLANICILAR
-AFTER INSERT, UPDATE, DELETE
+CREATE OR ALTER PROCEDURE tavrelo.ayarlar_yetkisi_gerekir
 AS
 BEGIN
-    SET NOCOUNT ON;
     IF IS_MEMBER(N'db_owner') = 0 AND tavrelo.yetki(N'KAyarlar') = 0
         THROW 50001, N'Bu işlem için yetkiniz yoktur.', 1;
 END;
+GO
+CREATE OR ALTER TRIGGER dbo.tavrelo_hesap_koruma ON dbo.KULLANICILAR
+AFTER INSERT, UPDATE, DELETE
+AS
+    EXEC tavrelo.ayarlar_yetkisi_gerekir;
 GO
 CREATE OR ALTER TRIGGER dbo.tavrelo_yetki_koruma ON dbo.KullaniciYetkileri
 AFTER INSERT, UPDATE, DELETE
 AS
-BEGIN
-    SET NOCOUNT ON;
-    IF IS_MEMBER(N'db_owner') = 0 AND tavrelo.yetki(N'KAyarlar') = 0
-        THROW 50001, N'Bu işlem için yetkiniz yoktur.', 1;
-END;
+    EXEC tavrelo.ayarlar_yetkisi_gerekir;
 GO
 CREATE OR ALTER TRIGGER dbo.tavrelo_firma_atama_koruma ON dbo.KullaniciFirmalar
 AFTER INSERT, UPDATE, DELETE
 AS
-BEGIN
-    SET NOCOUNT ON;
-    IF IS_MEMBER(N'db_owner') = 0 AND tavrelo.yetki(N'KAyarlar') = 0
-        THROW 50001, N'Bu işlem için yetkiniz yoktur.', 1;
-END;
+    EXEC tavrelo.ayarlar_yetkisi_gerekir;
 GO
 
 -- Timesheet rows: deleting needs "Pauntaj Siler" (approved rows too); the approval marks
