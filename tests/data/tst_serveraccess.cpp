@@ -484,26 +484,28 @@ void ServerAccessTest::preparationStopsOnNamesNoLoginCanTake()
         QSqlQuery accounts(other.database());
         const QString tooLong = QString(64, QLatin1Char('a'));
         QVERIFY(accounts.exec(QStringLiteral("INSERT INTO KULLANICILAR (KULLANICI_ADI, TURU) VALUES ('ayşe', 'Kullanıcı'), "
-                                             "('ayşe', 'Firma'), ('%1', 'Kullanıcı'), ('pg_ali', 'Kullanıcı')")
+                                             "('ayşe', 'Firma'), ('%1', 'Kullanıcı'), ('pg_ali', 'Kullanıcı'), "
+                                             "('postgres', 'Kullanıcı')")
                                   .arg(tooLong)));
         const QString admin = name(QStringLiteral("_y2"));
         ServerPreparation preparation(other.database());
         const ServerPreparation::Report report = preparation.run({.adminName = admin, .adminPassword = Password});
-        QCOMPARE(report.refusedNames.size(), 3);
+        QCOMPARE(report.refusedNames.size(), 4);
         QVERIFY(report.refusedNames[0].contains(QStringLiteral("\"ayşe\"")));
         QVERIFY(report.refusedNames[1].contains(tooLong));
         QVERIFY(report.refusedNames[2].contains(QStringLiteral("pg_ali")));
+        QVERIFY(report.refusedNames[3].contains(QStringLiteral("\"postgres\""))); // the cluster's superuser
         // Nothing was made: no rules, no administrator, no login.
         QVERIFY(accounts.exec(QStringLiteral("SELECT (SELECT count(*) FROM pg_proc WHERE proname = 'tavrelo_hazir') || '/' "
                                              "|| (SELECT count(*) FROM KULLANICILAR)")) && accounts.next());
-        QCOMPARE(accounts.value(0).toString(), QStringLiteral("0/4"));
+        QCOMPARE(accounts.value(0).toString(), QStringLiteral("0/5"));
         QVERIFY(!roleExists(admin));
 
         // Renamed, the same accounts go through.
         QVERIFY(accounts.exec(QStringLiteral("UPDATE KULLANICILAR SET KULLANICI_ADI = KIMLIK || '_' || left(KULLANICI_ADI, 3)")));
         const ServerPreparation::Report renamed = preparation.run({.adminName = admin, .adminPassword = Password});
         QVERIFY2(renamed.refusedNames.isEmpty(), qPrintable(renamed.refusedNames.join('\n')));
-        QCOMPARE(renamed.waiting.size(), 4);
+        QCOMPARE(renamed.waiting.size(), 5);
         QVERIFY(roleExists(admin));
         accounts.finish();
         other.close();
