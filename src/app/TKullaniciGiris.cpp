@@ -20,7 +20,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,6 +95,11 @@ TKullaniciGiris::TKullaniciGiris(QWidget *parent) : QWidget(parent)
     connect(SPED_BTN_1, &QPushButton::clicked, this, &TKullaniciGiris::SPED_BTN_1Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &TKullaniciGiris::SpeedButton1Click);
     connect(Label1, &ClickableLabel::clicked, this, &TKullaniciGiris::Label1Click);
+
+    m_throttleEnd = new QTimer(this);
+    m_throttleEnd->setSingleShot(true);
+    connect(m_throttleEnd, &QTimer::timeout, this, &TKullaniciGiris::updateLoginButton);
+    connect(editKULLANICI_ADI, &QLineEdit::textChanged, this, &TKullaniciGiris::updateLoginButton);
 }
 
 void TKullaniciGiris::buildFirstAccountPage()
@@ -204,13 +212,17 @@ void TKullaniciGiris::login()
     }
     const QString password = edtSIFRE->text();
     const QString name = editKULLANICI_ADI->text();
-    if (password.isEmpty() || name.isEmpty())
+    if (password.isEmpty() || name.isEmpty() || m_throttle.remainingMs(name) > 0)
         return;
     if (!findUser(name, password)) {
+        m_throttle.failed(name);
+        updateLoginButton();
         Dialogs::instance().message(WrongCredentialsMessage);
         return;
     }
+    m_throttle.succeeded(name);
     const LoggedInUser user = readUser();
+    recordLogin(user.loginName);
     DM->KKullanci = user.loginName;
     DM->KGorunenAd = user.displayName;
     DM->KKunllaniciNo = user.userNo;
@@ -231,12 +243,18 @@ bool TKullaniciGiris::findUser(const QString &name, const QString &password)
                   QStringLiteral(" ORDER BY KIMLIK")});
     users.setParam(QStringLiteral("KULLANICI_ADI"), name);
     users.open();
+    // An unknown name costs what a wrong password does, so the time taken tells no names.
+    if (users.isEmpty()) {
+        PasswordHash::spendOneVerification(password);
+        return false;
+    }
     for (users.first(); !users.eof(); users.next()) {
-        const QString stored = users.asString(QStringLiteral("SIFRE"));
-        if (PasswordHash::isHash(stored)) {
-            if (PasswordHash::verify(stored, password))
-                return true;
-        } else if (stored == password) {
+        switch (PasswordHash::check(users.asString(QStringLiteral("SIFRE")), password)) {
+        case PasswordHash::Check::NoMatch:
+            break;
+        case PasswordHash::Check::Matches:
+            return true;
+        case PasswordHash::Check::MatchesClearText:
             // A password another tool wrote in clear is replaced by its hash at once.
             users.edit();
             users.setString(QStringLiteral("SIFRE"), PasswordHash::hash(password));
@@ -245,6 +263,24 @@ bool TKullaniciGiris::findUser(const QString &name, const QString &password)
         }
     }
     return false;
+}
+
+void TKullaniciGiris::recordLogin(const QString &loginName)
+{
+    QSqlQuery insert(DM->DB.database());
+    insert.prepare(QStringLiteral("INSERT INTO GIRIS_LOGLAR (KULLANICI_ADI) VALUES (?)"));
+    insert.addBindValue(loginName);
+    if (!insert.exec())
+        throw DM->DB.failure(insert.lastError());
+}
+
+void TKullaniciGiris::updateLoginButton()
+{
+    const qint64 wait = m_throttle.remainingMs(editKULLANICI_ADI->text());
+    SPED_BTN_1->setEnabled(wait == 0);
+    SPED_BTN_1->setToolTip(wait == 0 ? QString() : WaitHint);
+    if (wait > 0)
+        m_throttleEnd->start(int(wait));
 }
 
 TKullaniciGiris::LoggedInUser TKullaniciGiris::readUser()
@@ -278,6 +314,10 @@ void TKullaniciGiris::createFirstAccount()
                              chkORNEK_VERI->isChecked()};
     if (account.loginName.isEmpty() || account.displayName.isEmpty() || account.password.isEmpty()) {
         Dialogs::instance().message(MissingFieldsMessage);
+        return;
+    }
+    if (account.password.size() < PasswordHash::MinNewLength) {
+        Dialogs::instance().message(PasswordHash::TooShortMessage);
         return;
     }
     if (account.password != edtYENI_SIFRE_TEKRAR->text()) {

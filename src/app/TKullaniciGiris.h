@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoginThrottle.h"
 #include "PasswordHash.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 
 // The login window: the program's first window, whose closing ends the program. It opens
 // the configured database, checks the typed user and fills the current user of DM. On a
@@ -23,6 +25,8 @@ public:
     static inline const QString PasswordMismatchMessage = QStringLiteral("Girdiğiniz şifreler aynı değil.");
     static inline const QString AccountExistsMessage =
         QStringLiteral("Bu veritabanında artık bir kullanıcı hesabı var. Lütfen giriş yapınız.");
+    static inline const QString WaitHint =
+        QStringLiteral("Bu kullanıcı adıyla çok sayıda hatalı giriş denendi. Lütfen biraz bekleyiniz.");
     static constexpr int PasswordLength = PasswordHash::MaxTypedLength;
 
     explicit TKullaniciGiris(QWidget *parent = nullptr);
@@ -56,6 +60,8 @@ private:
     void showAccountPage(bool firstAccount);
     void login();
     bool findUser(const QString &name, const QString &password);
+    void recordLogin(const QString &loginName);
+    void updateLoginButton();
     LoggedInUser readUser();
     void createFirstAccount();
 
@@ -74,4 +80,7 @@ private:
     QLineEdit *edtYENI_SIFRE_TEKRAR = nullptr;
     QCheckBox *chkORNEK_VERI = nullptr;
     QPushButton *btnHESAP_OLUSTUR = nullptr;
+
+    LoginThrottle m_throttle;
+    QTimer *m_throttleEnd;   // enables "Giriş" again when the typed name's wait is over
 };

@@ -4,6 +4,7 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "DeleteQuestion.h"
+#include "Errors.h"
 #include "Dialogs.h"
 #include "IconButton.h"
 #include "LookUp.h"
@@ -32,6 +33,15 @@ constexpr int NameLength = 255;
 
 const QString StaffType = QStringLiteral("Kullanıcı");
 
+// A new password shorter than the program allows is refused with a message.
+void refuseShortPassword(const QString &password)
+{
+    if (password.size() >= PasswordHash::MinNewLength)
+        return;
+    Dialogs::instance().message(PasswordHash::TooShortMessage);
+    throw SilentAbort();
+}
+
 QVector<GridColumn> accountColumns()
 {
     return {
@@ -40,6 +50,7 @@ QVector<GridColumn> accountColumns()
         // The stored value is a hash: the cell shows a mask and takes a new password.
         {.caption = QStringLiteral("Şifre"), .field = QStringLiteral("SIFRE"), .width = 160, .editable = true,
          .input = CellInput::Secret, .maxLength = PasswordHash::MaxTypedLength,
+         .check = [](const QString &password) { refuseShortPassword(password); },
          .encode = [](const QString &password) { return PasswordHash::hash(password); }},
         {.caption = QStringLiteral("Görünen Ad"), .field = QStringLiteral("GORUNEN_AD"), .width = 240},
     };
@@ -172,6 +183,7 @@ void TKullaniciHesaplari::SpeedButton1Click()
 {
     if (EditKullaniciAdi->text().isEmpty() || EditKullaniciSifre->text().isEmpty() || EditGorunenAd->text().isEmpty())
         return;
+    refuseShortPassword(EditKullaniciSifre->text());
     // The row is dropped again when the insert fails, and the boxes keep what was typed.
     appendRow(*DM->KullaniciHesaplariDB, {
         {QStringLiteral("KULLANICI_ADI"), EditKullaniciAdi->text()},

@@ -174,7 +174,7 @@ void FirstRunTest::firstAccountWithoutSampleData()
 {
     AppFixture app;
     AppShell &shell = app.start();
-    fillAccountForm(app, "ali", "Ali", "parola", "parola");
+    fillAccountForm(app, "ali", "Ali", "parola12", "parola12");
     QTest::mouseClick(app.control<QPushButton>("btnHESAP_OLUSTUR"), Qt::LeftButton);
     QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM KULLANICILAR").toInt(), 1);
     QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM FIRMALAR").toInt(), 0);
@@ -192,7 +192,8 @@ void FirstRunTest::firstAccountFormRefuses_data()
     QTest::newRow("no login name") << "" << "Ali" << "p" << "p" << TKullaniciGiris::MissingFieldsMessage;
     QTest::newRow("no display name") << "ali" << "" << "p" << "p" << TKullaniciGiris::MissingFieldsMessage;
     QTest::newRow("no password") << "ali" << "Ali" << "" << "" << TKullaniciGiris::MissingFieldsMessage;
-    QTest::newRow("passwords differ") << "ali" << "Ali" << "parola" << "Parola" << TKullaniciGiris::PasswordMismatchMessage;
+    QTest::newRow("passwords differ") << "ali" << "Ali" << "parola12" << "Parola12" << TKullaniciGiris::PasswordMismatchMessage;
+    QTest::newRow("password of 7 characters") << "ali" << "Ali" << "parola1" << "parola1" << PasswordHash::TooShortMessage;
 }
 
 void FirstRunTest::firstAccountFormRefuses()
@@ -220,7 +221,7 @@ void FirstRunTest::accountMadeElsewhereMeanwhileIsNotDoubled()
     app.start();
     QVERIFY(onFirstAccountPage(app));
     app.addUser("baska", AppFixture::hashed("x")); // another workstation was quicker
-    fillAccountForm(app, "ali", "Ali", "parola", "parola");
+    fillAccountForm(app, "ali", "Ali", "parola12", "parola12");
     QTest::mouseClick(app.control<QPushButton>("btnHESAP_OLUSTUR"), Qt::LeftButton);
     QCOMPARE(app.dialogs.messages(), QStringList{TKullaniciGiris::AccountExistsMessage});
     QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM KULLANICILAR").toInt(), 1);
@@ -234,7 +235,7 @@ void FirstRunTest::accountWithoutItsPermissionRowIsNotLeftBehind()
     app.start();
     // The new user's permission row cannot be written: its key is taken.
     app.db.exec("INSERT INTO KullaniciYetkileri (KullaniciNo) VALUES ('1')");
-    fillAccountForm(app, "ali", "Ali", "parola", "parola");
+    fillAccountForm(app, "ali", "Ali", "parola12", "parola12");
     QTest::mouseClick(app.control<QPushButton>("btnHESAP_OLUSTUR"), Qt::LeftButton);
     QCOMPARE(app.dialogs.errors().size(), 1);
     QVERIFY(!app.dialogs.errors().first().trimmed().isEmpty());
@@ -255,7 +256,7 @@ void FirstRunTest::namesStopAtTheirColumnsLength()
     app.start();
     const QString name = "ad'" + QString(297, QChar(u'ş'));
     const QString display = "Görünen 'Ad' " + QString(287, QChar(u'İ'));
-    fillAccountForm(app, name, display, "parola", "parola");
+    fillAccountForm(app, name, display, "parola12", "parola12");
     QCOMPARE(app.control<QLineEdit>("edtGORUNEN_AD")->text(), display.left(255));
     QTest::mouseClick(app.control<QPushButton>("btnHESAP_OLUSTUR"), Qt::LeftButton);
     QVERIFY2(app.dialogs.errors().isEmpty(), qPrintable(app.dialogs.errors().join('\n')));

@@ -528,7 +528,7 @@ void HostileInputTest::accountBoxesAndPasswordCell()
             if (box.isEmpty())
                 return cellEditor(accounts, 0, "SIFRE");
             fillOthers(screen,
-                       {{"EditKullaniciAdi", QString("hesap%1").arg(++made)}, {"EditKullaniciSifre", "gizli"},
+                       {{"EditKullaniciAdi", QString("hesap%1").arg(++made)}, {"EditKullaniciSifre", "gizli-12"},
                         {"EditGorunenAd", "Görünen"}},
                        box);
             return ScreenFixture::box(screen, box);

@@ -2,6 +2,7 @@
 
 #include "ActionRunner.h"
 #include "AppStyle.h"
+#include "LoginThrottle.h"
 #include "PasswordHash.h"
 #include "PermissionGate.h"
 #include "Permissions.h"
@@ -28,6 +29,11 @@ private slots:
     void onlyExactEvetOpensTheGate();
     void userWithoutPermissionRowIsRefusedEverywhere();
     void clearTextPasswordIsReplacedByItsHash();
+    void everyCheckCostsOneHashVerification_data();
+    void everyCheckCostsOneHashVerification();
+    void repeatedFailuresForANameMakeItWait();
+    void waitGrowsWithEachFailure();
+    void successfulLoginsAreRecorded();
     void unreachableServerShowsTheErrorAndRetriesWithNewSettings();
     void damagedSettingIsNamedAndNothingConnects();
     void closingTheLoginWindowEndsTheProgram();
@@ -250,6 +256,117 @@ void LoginTest::clearTextPasswordIsReplacedByItsHash()
     app.login("eski", "düz'metin");
     QCOMPARE(DM->KKullanci, QStringLiteral("eski"));
     QCOMPARE(storedPassword(), stored);
+}
+
+namespace {
+// A hash asking for 4 GiB and 1000 passes: verifying it would tie the workstation up for minutes.
+const QString PlantedHash = QStringLiteral("$argon2id$v=19$m=4194304,t=1000,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
+                                           "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
+}
+
+void LoginTest::everyCheckCostsOneHashVerification_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("unknown name") << "yok" << "Gizli-1" << false;
+    QTest::newRow("wrong password") << "ali" << "Gizli-2" << false;
+    QTest::newRow("right password") << "ali" << "Gizli-1" << true;
+    QTest::newRow("clear text, wrong password") << "eski" << "düz-metin" << false;
+    QTest::newRow("clear text, right password") << "eski" << "düz'metin" << true;
+    QTest::newRow("over-cost hash") << "tuzak" << "Gizli-1" << false;
+}
+
+// Counted, not timed: an unknown name costs what a wrong password does, and a planted
+// over-cost hash is never verified (verifying it would take minutes and 4 GiB).
+void LoginTest::everyCheckCostsOneHashVerification()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(bool, loggedIn);
+    AppFixture app;
+    app.addUser("ali", AppFixture::hashed("Gizli-1"));
+    app.addUser("eski", "düz'metin");
+    app.addUser("tuzak", PlantedHash);
+    app.start();
+    QVERIFY(PasswordHash::exceedsProgramCost(PlantedHash));
+    QVERIFY(!PasswordHash::exceedsProgramCost(AppFixture::hashed("Gizli-1")));
+
+    const int before = PasswordHash::verificationCount();
+    app.login(name, password);
+    QCOMPARE(PasswordHash::verificationCount() - before, 1);
+    QCOMPARE(DM->KKullanci.isEmpty(), !loggedIn);
+    QCOMPARE(app.dialogs.messages(),
+             loggedIn ? QStringList() : QStringList{TKullaniciGiris::WrongCredentialsMessage});
+
+    // Asked directly, the planted hash is refused without a verification at all.
+    const int direct = PasswordHash::verificationCount();
+    QVERIFY(!PasswordHash::verify(PlantedHash, password));
+    QCOMPARE(PasswordHash::verificationCount(), direct);
+}
+
+void LoginTest::repeatedFailuresForANameMakeItWait()
+{
+    AppFixture app;
+    app.addUser("ali", AppFixture::hashed("Gizli-1"));
+    AppShell &shell = app.start();
+    auto *loginButton = app.control<QPushButton>("SPED_BTN_1");
+    for (int failure = 1; failure <= LoginThrottle::FreeFailures; ++failure) {
+        app.login("ali", "yanlis");
+        QVERIFY(loginButton->isEnabled());
+    }
+    app.login("ali", "yanlis");
+    QCOMPARE(app.dialogs.messages(), QStringList(LoginThrottle::FreeFailures + 1, TKullaniciGiris::WrongCredentialsMessage));
+    // The name waits; the window does not: another name may try at once.
+    QVERIFY(!loginButton->isEnabled());
+    QCOMPARE(loginButton->toolTip(), TKullaniciGiris::WaitHint);
+    ScreenFixture::retype(app.control<QLineEdit>("editKULLANICI_ADI"), "veli");
+    QVERIFY(loginButton->isEnabled());
+    ScreenFixture::retype(app.control<QLineEdit>("editKULLANICI_ADI"), "ali");
+    QVERIFY(!loginButton->isEnabled());
+    // A click that reaches the window meanwhile checks nothing.
+    const int before = PasswordHash::verificationCount();
+    QMetaObject::invokeMethod(loginButton, &QPushButton::click);
+    QCOMPARE(PasswordHash::verificationCount(), before);
+
+    QTRY_VERIFY_WITH_TIMEOUT(loginButton->isEnabled(), int(LoginThrottle::FirstWaitMs) + 2000);
+    app.login("ali", "Gizli-1");
+    QCOMPARE(DM->KKullanci, QStringLiteral("ali"));
+    QVERIFY(shell.Anasayfa.isVisible());
+}
+
+void LoginTest::waitGrowsWithEachFailure()
+{
+    LoginThrottle throttle;
+    QList<qint64> waits;
+    for (int failure = 0; failure < LoginThrottle::FreeFailures + 9; ++failure) {
+        throttle.failed("ali");
+        waits << throttle.remainingMs("ali");
+    }
+    QCOMPARE(waits.mid(0, LoginThrottle::FreeFailures), QList<qint64>(LoginThrottle::FreeFailures, 0));
+    // 1, 2, 4, ... seconds, up to the longest wait.
+    for (int i = LoginThrottle::FreeFailures; i < waits.size(); ++i) {
+        const qint64 expected =
+            qMin(LoginThrottle::FirstWaitMs << (i - LoginThrottle::FreeFailures), LoginThrottle::LongestWaitMs);
+        QVERIFY2(waits[i] <= expected && waits[i] > expected - 500, qPrintable(QString::number(waits[i])));
+    }
+    QCOMPARE(throttle.remainingMs("veli"), 0);
+    throttle.succeeded("ali");
+    QCOMPARE(throttle.remainingMs("ali"), 0);
+}
+
+void LoginTest::successfulLoginsAreRecorded()
+{
+    AppFixture app;
+    app.addUser("o'neil", AppFixture::hashed("Gizli-1"));
+    app.start();
+    app.login("o'neil", "yanlis");
+    QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM GIRIS_LOGLAR").toInt(), 0);
+    app.login("o'neil", "Gizli-1");
+    QCOMPARE(DM->KKullanci, QStringLiteral("o'neil"));
+    QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM GIRIS_LOGLAR").toInt(), 1);
+    QCOMPARE(app.db.scalar("SELECT KULLANICI_ADI FROM GIRIS_LOGLAR").toString(), QStringLiteral("o'neil"));
+    QVERIFY(!app.db.scalar("SELECT GIRIS_TARIHI FROM GIRIS_LOGLAR").isNull());
 }
 
 void LoginTest::unreachableServerShowsTheErrorAndRetriesWithNewSettings()

@@ -215,7 +215,7 @@ ServerLossTest::Case ServerLossTest::screenCase(const QString &name)
         return {[this] {
                     auto *screen = showOwn(new TKullaniciHesaplari());
                     ScreenFixture::type(screen, "EditKullaniciAdi", "zeynep");
-                    ScreenFixture::type(screen, "EditKullaniciSifre", "gizli");
+                    ScreenFixture::type(screen, "EditKullaniciSifre", "gizli-12");
                     ScreenFixture::type(screen, "EditGorunenAd", "Zeynep Ak");
                 },
                 [this] { ScreenFixture::click(m_screen.get(), "SpeedButton1"); },

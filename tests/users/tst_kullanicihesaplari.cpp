@@ -26,6 +26,7 @@ private slots:
     void addedAccountLogsInWithExactlyItsText();
     void twoAccountsMayShareALoginName();
     void passwordCellShowsAMaskAndTakesANewPassword();
+    void newPasswordsHaveAtLeastEightCharacters();
     void deleteAsksFirstAndLeavesPermissionsBehind();
     void doubleClickOpensTheEditorOfTheRow();
     void databaseErrorsKeepWhatWasTyped();
@@ -116,8 +117,8 @@ void TestKullaniciHesaplari::addTable_data()
     QTest::addColumn<bool>("added");
 
     QTest::newRow("staff user") << "Kullanıcı" << "veli" << "Parola-1" << "Veli Demir" << true;
-    QTest::newRow("firm user") << "Firma" << "anka" << "p" << "Anka Tekstil" << true;
-    QTest::newRow("texts kept with their spaces") << "Kullanıcı" << " ali " << " x " << " Ali " << true;
+    QTest::newRow("firm user") << "Firma" << "anka" << "p'Parola" << "Anka Tekstil" << true;
+    QTest::newRow("texts kept with their spaces") << "Kullanıcı" << " ali " << " x-parola " << " Ali " << true;
     QTest::newRow("no login name") << "Kullanıcı" << "" << "Parola-1" << "Veli Demir" << false;
     QTest::newRow("no password") << "Kullanıcı" << "veli" << "" << "Veli Demir" << false;
     QTest::newRow("no display name") << "Firma" << "veli" << "Parola-1" << "" << false;
@@ -205,13 +206,13 @@ void TestKullaniciHesaplari::twoAccountsMayShareALoginName()
 {
     UsersFixture fx;
     fx.openAccounts();
-    fx.addAccount("Kullanıcı", "ortak", "bir", "Birinci");
-    fx.addAccount("Firma", "ortak", "iki", "İkinci");
+    fx.addAccount("Kullanıcı", "ortak", "birinci-1", "Birinci");
+    fx.addAccount("Firma", "ortak", "ikinci-2", "İkinci");
     QCOMPARE(fx.count("KULLANICILAR", "KULLANICI_ADI='ortak'"), 2);
     QCOMPARE(ScreenFixture::listed(fx.accountGrid(), "GORUNEN_AD"), (QStringList{"Birinci", "İkinci"}));
     fx.closeAccounts();
 
-    fx.loginAgain("ortak", "iki");
+    fx.loginAgain("ortak", "ikinci-2");
     QCOMPARE(DM->KGorunenAd, QStringLiteral("İkinci"));
 }
 
@@ -260,6 +261,37 @@ void TestKullaniciHesaplari::passwordCellShowsAMaskAndTakesANewPassword()
     QCOMPARE(fx.app.dialogs.messages(), QStringList{TKullaniciGiris::WrongCredentialsMessage});
     fx.app.login("ali", "yeni'Şifre");
     QCOMPARE(DM->KKullanci, QStringLiteral("ali"));
+}
+
+void TestKullaniciHesaplari::newPasswordsHaveAtLeastEightCharacters()
+{
+    UsersFixture fx;
+    fx.app.addUser("ali", AppFixture::hashed("eski-sifre"), "Kullanıcı", "Ali");
+    TKullaniciHesaplari *screen = fx.openAccounts();
+    DataGrid *grid = fx.accountGrid();
+    const QString stored = storedPassword(fx, "ali");
+
+    // Adding: seven characters are refused with the reason, and the boxes keep what was typed.
+    fx.addAccount("Firma", "veli", "1234567", "Veli");
+    QCOMPARE(fx.app.dialogs.messages(), QStringList{PasswordHash::TooShortMessage});
+    QCOMPARE(fx.count("KULLANICILAR"), 1);
+    QCOMPARE(box(screen, "EditKullaniciSifre")->text(), QStringLiteral("1234567"));
+    ScreenFixture::retype(box(screen, "EditKullaniciSifre"), "12345678");
+    QTest::mouseClick(ScreenFixture::find<QToolButton>(screen, "SpeedButton1"), Qt::LeftButton);
+    QCOMPARE(fx.count("KULLANICILAR"), 2);
+    QVERIFY(PasswordHash::verify(storedPassword(fx, "veli"), "12345678"));
+
+    // The password cell: a short one is refused and the stored one stays.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->cellIndex(0, "SIFRE"));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), "kisa-1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(fx.app.dialogs.messages(), QStringList(2, PasswordHash::TooShortMessage));
+    QVERIFY(fx.app.dialogs.errors().isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    fx.closeAccounts();
+    QCOMPARE(storedPassword(fx, "ali"), stored);
 }
 
 void TestKullaniciHesaplari::deleteAsksFirstAndLeavesPermissionsBehind()
@@ -314,7 +346,7 @@ void TestKullaniciHesaplari::doubleClickOpensTheEditorOfTheRow()
     fx.closeAccounts();
     fx.openAccounts();
     // An account added here opens at once with the identity the database gave it.
-    fx.addAccount("Kullanıcı", "yeni", "parola", "Yeni Kullanıcı");
+    fx.addAccount("Kullanıcı", "yeni", "parola12", "Yeni Kullanıcı");
     const QString newId = fx.stored("SELECT KIMLIK FROM KULLANICILAR WHERE KULLANICI_ADI='yeni'").toString();
     QString editedNo;
     for (const QString field : {"TURU", "SIFRE"}) {
@@ -341,14 +373,14 @@ void TestKullaniciHesaplari::databaseErrorsKeepWhatWasTyped()
     DataGrid *grid = fx.accountGrid();
 
     fx.app.db.refuseWrites("KULLANICILAR", "INSERT");
-    fx.addAccount("Firma", "veli", "parola", "Veli");
+    fx.addAccount("Firma", "veli", "parola12", "Veli");
     QCOMPARE(fx.app.dialogs.errors().size(), 1);
     QVERIFY(fx.app.dialogs.errors().first().contains(UsersFixture::Refusal));
     QCOMPARE(fx.count("KULLANICILAR"), 1);
     QCOMPARE(ScreenFixture::listed(grid, "KULLANICI_ADI"), QStringList{"ali"});
     QCOMPARE(ScreenFixture::find<QComboBox>(screen, "ComTuru")->currentText(), QStringLiteral("Firma"));
     QCOMPARE(box(screen, "EditKullaniciAdi")->text(), QStringLiteral("veli"));
-    QCOMPARE(box(screen, "EditKullaniciSifre")->text(), QStringLiteral("parola"));
+    QCOMPARE(box(screen, "EditKullaniciSifre")->text(), QStringLiteral("parola12"));
     QCOMPARE(box(screen, "EditGorunenAd")->text(), QStringLiteral("Veli"));
     fx.app.db.allowWrites("KULLANICILAR", "INSERT");
     QTest::mouseClick(ScreenFixture::find<QToolButton>(screen, "SpeedButton1"), Qt::LeftButton);
@@ -368,7 +400,7 @@ void TestKullaniciHesaplari::databaseErrorsKeepWhatWasTyped()
     grid->setFocus();
     grid->setCurrentIndex(grid->cellIndex(0, "SIFRE"));
     QTest::keyClick(grid, Qt::Key_F2);
-    QTest::keyClicks(QApplication::focusWidget(), "yeni");
+    QTest::keyClicks(QApplication::focusWidget(), "yeni-sifre");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // leaving the row tries to store it
     QCOMPARE(fx.app.dialogs.errors().size(), 3);
     QVERIFY(!screen->close());
@@ -378,7 +410,7 @@ void TestKullaniciHesaplari::databaseErrorsKeepWhatWasTyped()
     QCOMPARE(storedPassword(fx, "ali"), stored);
     fx.app.db.allowWrites("KULLANICILAR", "UPDATE");
     QVERIFY(screen->close());
-    QVERIFY(PasswordHash::verify(storedPassword(fx, "ali"), "yeni"));
+    QVERIFY(PasswordHash::verify(storedPassword(fx, "ali"), "yeni-sifre"));
 }
 
 void TestKullaniciHesaplari::ayarlarIsGatedAndOpensTheAccounts()

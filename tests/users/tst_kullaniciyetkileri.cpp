@@ -341,7 +341,7 @@ void TestKullaniciYetkileri::permissionChangeTakesEffectAtTheNextLogin()
         auto *type = ScreenFixture::find<QComboBox>(screen, "ComTuru");
         type->setCurrentIndex(type->findText("Kullanıcı"));
         ScreenFixture::retype(ScreenFixture::find<QLineEdit>(screen, "EditKullaniciAdi"), "veli");
-        ScreenFixture::retype(ScreenFixture::find<QLineEdit>(screen, "EditKullaniciSifre"), "Şifre'1");
+        ScreenFixture::retype(ScreenFixture::find<QLineEdit>(screen, "EditKullaniciSifre"), "Şifre'12");
         ScreenFixture::retype(ScreenFixture::find<QLineEdit>(screen, "EditGorunenAd"), "Veli Demir");
         QTest::mouseClick(ScreenFixture::find<QToolButton>(screen, "SpeedButton1"), Qt::LeftButton);
 
@@ -369,7 +369,7 @@ void TestKullaniciYetkileri::permissionChangeTakesEffectAtTheNextLogin()
     // The logged-in administrator keeps the flags read at login.
     QCOMPARE(DM->flag("KAyarlar"), Permissions::Yes);
 
-    fx.loginAgain("veli", "Şifre'1");
+    fx.loginAgain("veli", "Şifre'12");
     QCOMPARE(DM->KGorunenAd, QStringLiteral("Veli Demir"));
     QTest::mouseClick(fx.app.control<QToolButton>("spd_Puantaj"), Qt::LeftButton);
     QCOMPARE(fx.app.dialogs.messages(), QStringList{Permissions::RefusalMessage});
