@@ -69,18 +69,19 @@ QString sslText(SslMode mode)
 }
 
 #ifndef Q_OS_WIN
-// QSettings replaces the file through a temporary copy that keeps the permissions of the
-// file it replaces, so a file created owner-only stays owner-only.
-void createOwnerOnly(const QString &fileName)
+// Before a secret is written: the settings folder is the owner's alone and the file, made
+// now when missing, owner-only. QSettings replaces the file through a temporary copy that
+// keeps the permissions of the file it replaces, so it stays owner-only.
+void makeOwnerOnly(const QString &fileName)
 {
-    QDir().mkpath(QFileInfo(fileName).path());
+    const QString folder = QFileInfo(fileName).path();
+    QDir().mkpath(folder);
+    const auto ownerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!QFile::setPermissions(folder, ownerOnlyFolder))
+        throw AppError(QStringLiteral("Ayar klasörünün izinleri ayarlanamadı: %1").arg(folder));
     QFile file(fileName);
     if (!file.exists() && file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         file.close();
-}
-
-void restrictToOwner(const QString &fileName)
-{
     if (!QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw AppError(QStringLiteral("Ayar dosyasının izinleri ayarlanamadı: %1").arg(fileName));
 }
@@ -113,6 +114,7 @@ StoredServerSettings read()
         // Settings written before the kind was stored named an SQL Server.
         values.kind = values.server.isEmpty() ? DatabaseKind::Embedded : DatabaseKind::SqlServer;
     values.ssl = sslFromText(unscrambled(settings, SslKey));
+    values.caFile = unscrambled(settings, CaFileKey);
     return values;
 }
 
@@ -120,7 +122,7 @@ void write(const StoredServerSettings &values)
 {
     QSettings settings(UserSettings::Organisation, UserSettings::Application);
 #ifndef Q_OS_WIN
-    createOwnerOnly(settings.fileName());
+    makeOwnerOnly(settings.fileName());
 #endif
     settings.setValue(ServerKey, TCrypt::Encripta(values.server));
     settings.setValue(UserKey, TCrypt::Encripta(values.user));
@@ -128,12 +130,10 @@ void write(const StoredServerSettings &values)
     settings.setValue(DatabaseKey, TCrypt::Encripta(values.database));
     settings.setValue(KindKey, TCrypt::Encripta(kindText(values.kind)));
     settings.setValue(SslKey, TCrypt::Encripta(sslText(values.ssl)));
+    settings.setValue(CaFileKey, TCrypt::Encripta(values.caFile));
     settings.sync();
     if (settings.status() != QSettings::NoError)
         throw AppError(QStringLiteral("Sunucu ayarları kaydedilemedi: %1").arg(settings.fileName()));
-#ifndef Q_OS_WIN
-    restrictToOwner(settings.fileName());
-#endif
 }
 
 ConnectionSettings toConnectionSettings(const StoredServerSettings &values)
@@ -149,6 +149,7 @@ ConnectionSettings toConnectionSettings(const StoredServerSettings &values)
     settings.user = values.user;
     settings.password = values.password;
     settings.ssl = values.ssl;
+    settings.caFile = values.caFile;
     if (!values.database.isEmpty())
         settings.database = values.database;
     return settings;

@@ -13,6 +13,7 @@ struct StoredServerSettings
     QString password;
     QString database;   // server kinds: the database name; embedded: the database file
     SslMode ssl = SslMode::Default; // server kinds
+    QString caFile;     // root certificate file for verify-full on PostgreSQL
 };
 
 // The per-user settings (UserSettings) holding the
@@ -25,6 +26,7 @@ inline const QString PasswordKey = QStringLiteral("Şifre");
 inline const QString DatabaseKey = QStringLiteral("Data");
 inline const QString KindKey = QStringLiteral("Sürücü");
 inline const QString SslKey = QStringLiteral("SSL");
+inline const QString CaFileKey = QStringLiteral("Kök Sertifika");
 
 // Nothing stored gives the embedded database in the user's data folder. Throws AppError
 // naming the setting when a stored value does not unscramble or names no known kind.

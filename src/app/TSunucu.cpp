@@ -4,6 +4,7 @@
 #include "ConnectionSettingsStore.h"
 #include "Dialogs.h"
 #include "Errors.h"
+#include "TlsCheck.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -53,6 +54,10 @@ TSunucu::TSunucu(QWidget *parent) : QDialog(parent)
     ComSSL->addItem(QStringLiteral("Sürücünün varsayılanı"), int(SslMode::Default));
     ComSSL->addItem(QStringLiteral("Şifreli bağlantı (require)"), int(SslMode::Require));
     ComSSL->addItem(QStringLiteral("Şifreli, sunucu sertifikası doğrulanır (verify-full)"), int(SslMode::VerifyFull));
+    edtSERTIFIKA = textBox(QStringLiteral("edtSERTIFIKA"), this);
+    edtSERTIFIKA->setToolTip(QStringLiteral("PostgreSQL sunucusunun sertifikasını doğrulayan kök sertifika (CA) "
+                                            "dosyası. Boşsa ~/.postgresql/root.crt kullanılır. SQL Server için "
+                                            "FreeTDS ayar dosyasındaki \"ca file\" kullanılır."));
     SPED_BTN_1 = new QPushButton(QStringLiteral("Kaydet"), this);
     SPED_BTN_1->setObjectName(QStringLiteral("SPED_BTN_1"));
     SPED_BTN_1->setAutoDefault(false);
@@ -64,6 +69,7 @@ TSunucu::TSunucu(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Şifre"), edtSIFRE1);
     form->addRow(QStringLiteral("Data Adı"), edtDATA);
     form->addRow(QStringLiteral("SSL"), ComSSL);
+    form->addRow(QStringLiteral("Kök Sertifika (CA)"), edtSERTIFIKA);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(SPED_BTN_1);
@@ -73,12 +79,20 @@ TSunucu::TSunucu(QWidget *parent) : QDialog(parent)
     const StoredServerSettings stored = storedSettings();
     edtSUNUCU->setText(stored.server);
     edtKULLANICI->setText(stored.user);
-    edtSIFRE1->setText(stored.password);
+    m_storedPassword = stored.password;
+    m_storedServer = stored.server;
+    m_storedKind = int(stored.kind);
     edtDATA->setText(stored.database);
     ComSURUCU->setCurrentIndex(ComSURUCU->findData(int(stored.kind)));
     ComSSL->setCurrentIndex(ComSSL->findData(int(stored.ssl)));
+    edtSERTIFIKA->setText(stored.caFile);
     ComSURUCUChange();
+    showStoredPasswordHint();
+    connect(ComSSL, &QComboBox::currentIndexChanged, this, &TSunucu::enableCertificateBox);
     connect(ComSURUCU, &QComboBox::currentIndexChanged, this, &TSunucu::ComSURUCUChange);
+    // The stored password belongs to the stored server: it is not sent to another one.
+    connect(ComSURUCU, &QComboBox::currentIndexChanged, this, &TSunucu::showStoredPasswordHint);
+    connect(edtSUNUCU, &QLineEdit::textChanged, this, &TSunucu::showStoredPasswordHint);
     connect(SPED_BTN_1, &QPushButton::clicked, this, &TSunucu::SPED_BTN_1Click);
 }
 
@@ -89,6 +103,27 @@ void TSunucu::ComSURUCUChange()
     for (QLineEdit *box : {edtSUNUCU, edtKULLANICI, edtSIFRE1})
         box->setEnabled(server);
     ComSSL->setEnabled(server);
+    enableCertificateBox();
+}
+
+void TSunucu::enableCertificateBox()
+{
+    // Only a PostgreSQL connection takes its root certificate from here.
+    edtSERTIFIKA->setEnabled(DatabaseKind(ComSURUCU->currentData().toInt()) == DatabaseKind::PostgreSql
+                             && SslMode(ComSSL->currentData().toInt()) == SslMode::VerifyFull);
+}
+
+bool TSunucu::storedPasswordApplies() const
+{
+    return !m_storedPassword.isEmpty() && ComSURUCU->currentData().toInt() == m_storedKind
+           && edtSUNUCU->text() == m_storedServer;
+}
+
+void TSunucu::showStoredPasswordHint()
+{
+    const bool applies = storedPasswordApplies();
+    edtSIFRE1->setPlaceholderText(applies ? StoredPasswordHint : QString());
+    edtSIFRE1->setToolTip(applies ? StoredPasswordTip : QString());
 }
 
 void TSunucu::SPED_BTN_1Click()
@@ -104,9 +139,21 @@ void TSunucu::store()
         return;
     }
     const bool server = kind != DatabaseKind::Embedded;
-    ConnectionSettingsStore::write({kind, server ? edtSUNUCU->text() : QString(),
-                                    server ? edtKULLANICI->text() : QString(),
-                                    server ? edtSIFRE1->text() : QString(), edtDATA->text(),
-                                    server ? SslMode(ComSSL->currentData().toInt()) : SslMode::Default});
+    const QString password =
+        edtSIFRE1->text().isEmpty() && storedPasswordApplies() ? m_storedPassword : edtSIFRE1->text();
+    const StoredServerSettings values{kind,
+                                      server ? edtSUNUCU->text() : QString(),
+                                      server ? edtKULLANICI->text() : QString(),
+                                      server ? password : QString(),
+                                      edtDATA->text(),
+                                      server ? SslMode(ComSSL->currentData().toInt()) : SslMode::Default,
+                                      edtSERTIFIKA->isEnabled() ? edtSERTIFIKA->text().trimmed() : QString()};
+    // A certificate check that cannot be made is not stored as if it could.
+    if (const QString problem = TlsCheck::problem(ConnectionSettingsStore::toConnectionSettings(values));
+        !problem.isEmpty()) {
+        Dialogs::instance().message(problem);
+        return;
+    }
+    ConnectionSettingsStore::write(values);
     accept();
 }

@@ -8,12 +8,17 @@ class QPushButton;
 
 // Server settings: the database kind, server, user, password and database name the
 // login connects with, stored scrambled in the per-user settings. The screen opens with
-// the stored values, the password masked.
+// the stored values except the password, which it never shows: an empty box keeps the
+// stored one while the host and the driver are the stored ones; for another host or
+// driver the stored password is dropped.
 class TSunucu : public QDialog
 {
     Q_OBJECT
 public:
     static inline const QString NoServerMessage = QStringLiteral("Lütfen bir sunucu seçiniz.");
+    static inline const QString StoredPasswordHint = QStringLiteral("Kayıtlı şifre korunur");
+    static inline const QString StoredPasswordTip =
+        QStringLiteral("Kutu boş bırakılırsa kayıtlı şifre kullanılır; yazılan yeni şifre onun yerine kaydedilir.");
 
     explicit TSunucu(QWidget *parent = nullptr);
 
@@ -21,6 +26,9 @@ private:
     void ComSURUCUChange();
     void SPED_BTN_1Click();
     void store();
+    bool storedPasswordApplies() const;
+    void showStoredPasswordHint();
+    void enableCertificateBox();
 
     QComboBox *ComSURUCU;
     QComboBox *ComSSL;
@@ -28,5 +36,9 @@ private:
     QLineEdit *edtKULLANICI;
     QLineEdit *edtSIFRE1;
     QLineEdit *edtDATA;
+    QLineEdit *edtSERTIFIKA;
     QPushButton *SPED_BTN_1;
+    // The stored password and the server it belongs to.
+    QString m_storedPassword, m_storedServer;
+    int m_storedKind = 0;
 };

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "Errors.h"
+#include "TlsCheck.h"
 #include "TurkishCollation.h"
 
 #include <QFile>
@@ -90,6 +91,9 @@ void Connection::open()
         QSqlDatabase::database(m_name, false).close();
         QSqlDatabase::removeDatabase(m_name);
     }
+    // A certificate check that cannot be made is refused, not skipped.
+    if (const QString tlsProblem = TlsCheck::problem(m_settings); !tlsProblem.isEmpty())
+        throw DatabaseError(tlsProblem);
     QSqlDatabase db = QSqlDatabase::addDatabase(dialect().driverName(), m_name);
     if (!db.isValid())
         throw DatabaseError(QStringLiteral("%1 veritabanı sürücüsü bu bilgisayarda kurulu değil.").arg(dialect().driverName()));

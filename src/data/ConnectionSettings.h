@@ -8,6 +8,9 @@ enum class DatabaseKind { Embedded, PostgreSql, SqlServer };
 // connection, or an encrypted one whose server certificate is checked against its name.
 enum class SslMode { Default, Require, VerifyFull };
 
+// The TLS mode of a workstation on a prepared server database unless its settings say otherwise.
+constexpr SslMode PreparedServerSsl = SslMode::VerifyFull;
+
 // Where and how the one connection reaches its database.
 struct ConnectionSettings
 {
@@ -19,6 +22,7 @@ struct ConnectionSettings
     QString database = QStringLiteral("TOLVAN");
     QString filePath;       // embedded kind; empty: defaultEmbeddedPath()
     SslMode ssl = SslMode::Default; // server kinds
+    QString caFile;         // root certificate checking the server's (PostgreSQL, verify-full)
 
     // Splits "host:port" into host and port.
     void setHostText(const QString &text);

@@ -146,13 +146,27 @@ QString SqlDialect::odbcConnectionString(const ConnectionSettings &settings)
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
+// A libpq connection value in single quotes, its quotes and backslashes escaped. The Qt
+// driver turns every ";" into a space, so a value never holds one (TlsCheck refuses it).
+static QString conninfoValue(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
 QString SqlDialect::postgresConnectOptions(const ConnectionSettings &settings)
 {
     QString options = QStringLiteral("connect_timeout=10");
     switch (settings.ssl) {
     case SslMode::Default: break;
     case SslMode::Require: options += QStringLiteral(";sslmode=require"); break;
-    case SslMode::VerifyFull: options += QStringLiteral(";sslmode=verify-full"); break;
+    case SslMode::VerifyFull:
+        options += QStringLiteral(";sslmode=verify-full");
+        if (!settings.caFile.isEmpty())
+            options += QStringLiteral(";sslrootcert=") + conninfoValue(settings.caFile);
+        break;
     }
     return options;
 }

@@ -3,6 +3,7 @@
 #include "Crypt.h"
 #include "Errors.h"
 #include "TDM.h"
+#include "Connection.h"
 #include "TSunucu.h"
 #include "UserSettings.h"
 
@@ -34,6 +35,10 @@ private slots:
     void unknownKindIsNamed();
     void settingsWithoutKindReadAsSqlServerWhenTheyNameAServer();
     void loginConnectsWithTheSettingsSavedThroughTheScreen();
+    void storedPasswordIsNeverShownAndStaysWithItsServer_data();
+    void storedPasswordIsNeverShownAndStaysWithItsServer();
+    void settingsFileIsOwnerOnly();
+    void verifyFullNeedsARootCertificate();
 
 private:
     struct Form
@@ -41,6 +46,7 @@ private:
         QComboBox *kind;
         QLineEdit *server, *user, *password, *database;
         QComboBox *ssl;
+        QLineEdit *caFile;
         QPushButton *save;
     };
     static Form formOf(QDialog &screen);
@@ -64,7 +70,7 @@ ServerSettingsTest::Form ServerSettingsTest::formOf(QDialog &screen)
     return {screen.findChild<QComboBox *>("ComSURUCU"), screen.findChild<QLineEdit *>("edtSUNUCU"),
             screen.findChild<QLineEdit *>("edtKULLANICI"), screen.findChild<QLineEdit *>("edtSIFRE1"),
             screen.findChild<QLineEdit *>("edtDATA"), screen.findChild<QComboBox *>("ComSSL"),
-            screen.findChild<QPushButton *>("SPED_BTN_1")};
+            screen.findChild<QLineEdit *>("edtSERTIFIKA"), screen.findChild<QPushButton *>("SPED_BTN_1")};
 }
 
 void ServerSettingsTest::chooseKind(Form &form, DatabaseKind kind)
@@ -104,7 +110,15 @@ void ServerSettingsTest::valuesAreWrittenScrambled()
     ScreenFixture::retype(form.password, "P'ass-Ş");
     ScreenFixture::retype(form.database, "TOLVAN_2");
     QCOMPARE(form.ssl->currentData().toInt(), int(SslMode::Default));
+    QVERIFY(!form.caFile->isEnabled());
     form.ssl->setCurrentIndex(form.ssl->findData(int(SslMode::VerifyFull)));
+    QVERIFY(form.caFile->isEnabled());
+    const QString rootCertificate = app.scratchFolder() + "/kök sertifika's.crt";
+    QFile certificate(rootCertificate);
+    QVERIFY(certificate.open(QIODevice::WriteOnly));
+    certificate.write("-----BEGIN CERTIFICATE-----\n");
+    certificate.close();
+    ScreenFixture::retype(form.caFile, rootCertificate);
     QTest::mouseClick(form.save, Qt::LeftButton);
     QVERIFY(app.dialogs.shown().isEmpty());
     QCOMPARE(screen.result(), int(QDialog::Accepted));
@@ -118,6 +132,7 @@ void ServerSettingsTest::valuesAreWrittenScrambled()
         {ConnectionSettingsStore::DatabaseKey, "TOLVAN_2"},
         {ConnectionSettingsStore::KindKey, "PostgreSQL"},
         {ConnectionSettingsStore::SslKey, "verify-full"},
+        {ConnectionSettingsStore::CaFileKey, rootCertificate},
     };
     for (const auto &[key, text] : expected) {
         const QString raw = stored.value(key).toString();
@@ -181,21 +196,21 @@ void ServerSettingsTest::opensWithTheStoredValuesAndFixingOneKeepsTheOthers()
 {
     AppFixture app;
     const QString longName = QString(254, QLatin1Char('x')) + QLatin1Char('\'');
-    app.storeSettings({DatabaseKind::PostgreSql, "db.exmaple:5433", "müdür", "P'ass-Ş", longName, SslMode::Require});
+    app.storeSettings({DatabaseKind::PostgreSql, "db.example:5433", "müdürr", "P'ass-Ş", longName, SslMode::Require});
     TSunucu screen;
     screen.show();
     Form form = formOf(screen);
     QCOMPARE(form.kind->currentData().toInt(), int(DatabaseKind::PostgreSql));
-    QCOMPARE(form.server->text(), QString("db.exmaple:5433"));
-    QCOMPARE(form.user->text(), QString("müdür"));
-    QCOMPARE(form.password->text(), QString("P'ass-Ş"));
+    QCOMPARE(form.server->text(), QString("db.example:5433"));
+    QCOMPARE(form.user->text(), QString("müdürr"));
+    // The stored password is never put in the box: it only says that one is stored.
+    QCOMPARE(form.password->text(), QString());
+    QCOMPARE(form.password->placeholderText(), TSunucu::StoredPasswordHint);
     QCOMPARE(form.database->text(), longName);
     QCOMPARE(form.ssl->currentData().toInt(), int(SslMode::Require));
-    // The password is there but not shown.
     QCOMPARE(form.password->echoMode(), QLineEdit::Password);
-    QVERIFY(!form.password->displayText().contains("ass"));
 
-    ScreenFixture::retype(form.server, "db.example:5433");
+    ScreenFixture::retype(form.user, "müdür");
     QTest::mouseClick(form.save, Qt::LeftButton);
     QVERIFY(app.dialogs.shown().isEmpty());
     const StoredServerSettings stored = ConnectionSettingsStore::read();
@@ -315,6 +330,143 @@ void ServerSettingsTest::loginConnectsWithTheSettingsSavedThroughTheScreen()
     QVERIFY(DM->DB.settings() == app.db.settings());
     QCOMPARE(DM->KKullanci, QStringLiteral("ali"));
     QVERIFY(shell.Anasayfa.isVisible());
+}
+
+void ServerSettingsTest::storedPasswordIsNeverShownAndStaysWithItsServer_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typedPassword");
+    QTest::addColumn<bool>("sameServer");
+    QTest::addColumn<QString>("storedPassword");
+    const int postgres = int(DatabaseKind::PostgreSql);
+    QTest::newRow("nothing changed: the stored one is kept") << "db.example" << postgres << "" << true << "P'ass-Ş";
+    QTest::newRow("a new one typed") << "db.example" << postgres << "Yeni'Ş" << true << "Yeni'Ş";
+    QTest::newRow("host changed: the stored one is dropped") << "baska.example" << postgres << "" << false << "";
+    QTest::newRow("host changed, a new one typed") << "baska.example" << postgres << "Yeni'Ş" << false << "Yeni'Ş";
+    QTest::newRow("driver changed: the stored one is dropped")
+        << "db.example" << int(DatabaseKind::SqlServer) << "" << false << "";
+}
+
+void ServerSettingsTest::storedPasswordIsNeverShownAndStaysWithItsServer()
+{
+    QFETCH(QString, server);
+    QFETCH(int, kind);
+    QFETCH(QString, typedPassword);
+    QFETCH(bool, sameServer);
+    QFETCH(QString, storedPassword);
+    AppFixture app;
+    app.storeSettings({DatabaseKind::PostgreSql, "db.example", "müdür", "P'ass-Ş", "TOLVAN"});
+    TSunucu screen;
+    screen.show();
+    Form form = formOf(screen);
+    QCOMPARE(form.password->text(), QString());
+    QCOMPARE(form.password->placeholderText(), TSunucu::StoredPasswordHint);
+    chooseKind(form, DatabaseKind(kind));
+    ScreenFixture::retype(form.server, server);
+    if (!typedPassword.isEmpty())
+        ScreenFixture::retype(form.password, typedPassword);
+    // For another server the box no longer says a password is kept.
+    QCOMPARE(form.password->placeholderText().isEmpty(), !sameServer);
+    QTest::mouseClick(form.save, Qt::LeftButton);
+    QVERIFY(app.dialogs.shown().isEmpty());
+    const StoredServerSettings stored = ConnectionSettingsStore::read();
+    QCOMPARE(stored.server, server);
+    QCOMPARE(stored.password, storedPassword);
+    QCOMPARE(stored.user, QStringLiteral("müdür"));
+}
+
+void ServerSettingsTest::settingsFileIsOwnerOnly()
+{
+    AppFixture app;
+    // The file and its folder were left readable by others (another setting written first).
+    const QString fileName = settings().fileName();
+    const QString folder = QFileInfo(fileName).path();
+    QFile::remove(fileName);
+    settings().setValue("Başka Ayar", 1);
+    QVERIFY(QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+    TSunucu screen;
+    screen.show();
+    Form form = formOf(screen);
+    chooseKind(form, DatabaseKind::PostgreSql);
+    ScreenFixture::retype(form.server, "db.example");
+    ScreenFixture::retype(form.password, "Gizli'Ş");
+    QTest::mouseClick(form.save, Qt::LeftButton);
+    QCOMPARE(ConnectionSettingsStore::read().password, QStringLiteral("Gizli'Ş"));
+    const auto mode = [](const QString &path) {
+        return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    QCOMPARE(mode(fileName), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(mode(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(settings().value("Başka Ayar").toInt(), 1);
+}
+
+// "verify-full" is stored only where the check can be made: PostgreSQL with a readable root
+// certificate, SQL Server (FreeTDS) with a "ca file" in its own configuration.
+void ServerSettingsTest::verifyFullNeedsARootCertificate()
+{
+    AppFixture app;
+    app.storeSettings({DatabaseKind::PostgreSql, "db.example", "u", "p", "TOLVAN"});
+    const QString freeTdsConfig = app.scratchFolder() + "/freetds.conf";
+    qputenv("FREETDSCONF", freeTdsConfig.toLocal8Bit());
+    auto writeFile = [](const QString &name, const QByteArray &text) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    writeFile(freeTdsConfig, "[global]\n\ttds version = 7.4\n");
+    auto save = [&](DatabaseKind kind, const QString &caFile) {
+        TSunucu screen;
+        screen.show();
+        Form form = formOf(screen);
+        chooseKind(form, kind);
+        form.ssl->setCurrentIndex(form.ssl->findData(int(SslMode::VerifyFull)));
+        // Only PostgreSQL takes its root certificate from the screen.
+        if (form.caFile->isEnabled() != (kind == DatabaseKind::PostgreSql))
+            qFatal("the root certificate box is enabled for the wrong driver");
+        ScreenFixture::retype(form.caFile, caFile);
+        app.dialogs.clear();
+        QTest::mouseClick(form.save, Qt::LeftButton);
+        return screen.result() == QDialog::Accepted;
+    };
+
+    QVERIFY(!save(DatabaseKind::PostgreSql, app.scratchFolder() + "/yok.crt"));
+    QCOMPARE(app.dialogs.messages().size(), 1);
+    QVERIFY2(app.dialogs.messages().first().contains("yok.crt"), qPrintable(app.dialogs.messages().first()));
+    QCOMPARE(ConnectionSettingsStore::read().ssl, SslMode::Default);
+
+    QVERIFY(!save(DatabaseKind::SqlServer, QString()));
+    QCOMPARE(app.dialogs.messages().size(), 1);
+    QVERIFY2(app.dialogs.messages().first().contains("\"ca file\"") && app.dialogs.messages().first().contains(freeTdsConfig),
+             qPrintable(app.dialogs.messages().first()));
+    QCOMPARE(ConnectionSettingsStore::read().kind, DatabaseKind::PostgreSql);
+
+    // Stored some other way, the setting still does not connect unchecked.
+    StoredServerSettings unchecked{DatabaseKind::SqlServer, "db.example", "u", "p", "TOLVAN", SslMode::VerifyFull};
+    app.storeSettings(unchecked);
+    try {
+        Connection connection(QStringLiteral("tls-check"));
+        connection.setSettings(ConnectionSettingsStore::load());
+        connection.open();
+        QFAIL("connected without a certificate check");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(e.message().contains("\"ca file\""), qPrintable(e.message()));
+    }
+
+    // Named in the configuration FreeTDS reads, the check can be made; switched off, it cannot.
+    const QString rootCertificate = app.scratchFolder() + "/ca.crt";
+    writeFile(rootCertificate, "-----BEGIN CERTIFICATE-----\n");
+    writeFile(freeTdsConfig, "[global]\n\tca file = " + rootCertificate.toLocal8Bit() + "\n");
+    QVERIFY(save(DatabaseKind::SqlServer, QString()));
+    QCOMPARE(ConnectionSettingsStore::read().ssl, SslMode::VerifyFull);
+    writeFile(freeTdsConfig, "[global]\n\tca file = " + rootCertificate.toLocal8Bit() + "\n[db.example]\n\tcheck certificate hostname = no\n");
+    QVERIFY(!save(DatabaseKind::SqlServer, QString()));
+
+    QVERIFY(save(DatabaseKind::PostgreSql, rootCertificate));
+    QCOMPARE(ConnectionSettingsStore::load().caFile, rootCertificate);
+    qunsetenv("FREETDSCONF");
 }
 
 QTEST_MAIN(ServerSettingsTest)

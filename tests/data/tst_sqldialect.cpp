@@ -81,11 +81,15 @@ void SqlDialectTest::sslSettingReachesBothServers_data()
     QTest::addColumn<SslMode>("ssl");
     QTest::addColumn<QString>("postgres");
     QTest::addColumn<QString>("odbcSecurity"); // what the ODBC text carries after ClientCharset
-    QTest::newRow("driver's default") << SslMode::Default << "connect_timeout=10" << "";
+    QTest::addColumn<QString>("caFile");
+    QTest::newRow("driver's default") << SslMode::Default << "connect_timeout=10" << "" << "";
     QTest::newRow("encrypted") << SslMode::Require << "connect_timeout=10;sslmode=require"
-                               << "Encryption=require;Encrypt=yes;";
+                               << "Encryption=require;Encrypt=yes;" << "/srv/kok.crt";
     QTest::newRow("certificate checked") << SslMode::VerifyFull << "connect_timeout=10;sslmode=verify-full"
-                                         << "Encryption=require;Encrypt=yes;TrustServerCertificate=no;";
+                                         << "Encryption=require;Encrypt=yes;TrustServerCertificate=no;" << "";
+    QTest::newRow("certificate checked against a named root")
+        << SslMode::VerifyFull << "connect_timeout=10;sslmode=verify-full;sslrootcert='/srv/kök \\\\ sertifika\\'s.crt'"
+        << "Encryption=require;Encrypt=yes;TrustServerCertificate=no;" << "/srv/kök \\ sertifika's.crt";
 }
 
 void SqlDialectTest::sslSettingReachesBothServers()
@@ -93,9 +97,11 @@ void SqlDialectTest::sslSettingReachesBothServers()
     QFETCH(SslMode, ssl);
     QFETCH(QString, postgres);
     QFETCH(QString, odbcSecurity);
+    QFETCH(QString, caFile);
     ConnectionSettings settings;
     settings.host = QStringLiteral("db");
     settings.ssl = ssl;
+    settings.caFile = caFile;
     QCOMPARE(SqlDialect::postgresConnectOptions(settings), postgres);
     const QString odbc = SqlDialect::odbcConnectionString(settings);
     QVERIFY2(odbc.endsWith(QStringLiteral("ClientCharset=UTF-8;") + odbcSecurity), qPrintable(odbc));

@@ -93,6 +93,8 @@ bool PrivatePostgres::start()
                                         QStringLiteral("postgres"), QStringLiteral("--auth=trust"),
                                         QStringLiteral("--encoding=UTF8"), QStringLiteral("--locale=C.UTF-8")}))
         return false;
+    if (!m_certificateFile.isEmpty() && !installTlsFiles())
+        return false;
     for (int attempt = 0; attempt < 5; ++attempt) {
         m_port = freePort();
         if (startOnPort())
@@ -101,12 +103,40 @@ bool PrivatePostgres::start()
     return false;
 }
 
+void PrivatePostgres::useTls(const QString &certificateFile, const QString &keyFile)
+{
+    m_certificateFile = certificateFile;
+    m_keyFile = keyFile;
+}
+
+// The server reads server.crt and server.key from its data folder; the key must be its own
+// and readable by it alone.
+bool PrivatePostgres::installTlsFiles()
+{
+    const QString data = m_folder + QStringLiteral("/data/");
+    if (!QFile::copy(m_certificateFile, data + QStringLiteral("server.crt"))
+        || !QFile::copy(m_keyFile, data + QStringLiteral("server.key"))
+        || !QFile::setPermissions(data + QStringLiteral("server.key"), QFile::ReadOwner | QFile::WriteOwner)) {
+        m_error = QStringLiteral("cannot put the TLS files into %1").arg(data);
+        return false;
+    }
+    if (runningAsRoot()
+        && QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), data + QStringLiteral("server.crt"),
+                                                      data + QStringLiteral("server.key")}) != 0) {
+        m_error = QStringLiteral("cannot hand the TLS files to the postgres user");
+        return false;
+    }
+    return true;
+}
+
 bool PrivatePostgres::startOnPort()
 {
-    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories=%2"
-                                           " -c fsync=off -c synchronous_commit=off -c full_page_writes=off")
-                                .arg(m_port)
-                                .arg(m_folder);
+    QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories=%2"
+                                     " -c fsync=off -c synchronous_commit=off -c full_page_writes=off")
+                          .arg(m_port)
+                          .arg(m_folder);
+    if (!m_certificateFile.isEmpty())
+        options += QStringLiteral(" -c ssl=on");
     return run(QStringLiteral("pg_ctl"), {QStringLiteral("start"), QStringLiteral("-D"), m_folder + QStringLiteral("/data"),
                                           QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
                                           QStringLiteral("-l"), m_folder + QStringLiteral("/server.log"),

@@ -17,6 +17,8 @@ public:
 
     // Whether the server programs are installed; start() needs them.
     static bool available();
+    // Before start(): the server takes TLS connections with this certificate and key.
+    void useTls(const QString &certificateFile, const QString &keyFile);
     // Creates the cluster and starts it; false (with the reason in error()) when it cannot.
     bool start();
     bool stop();
@@ -30,9 +32,11 @@ public:
 private:
     bool run(const QString &program, const QStringList &arguments);
     bool startOnPort();
+    bool installTlsFiles();
 
     QString m_bin;
     QString m_folder;
     int m_port = 0;
+    QString m_certificateFile, m_keyFile;
     QString m_error;
 };
