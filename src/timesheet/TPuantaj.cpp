@@ -334,15 +334,18 @@ void TPuantaj::FormShow()
     cxGridDBTableView1->setColumnVisible(QStringLiteral("FIRMA_TOPLAMI"), firmPrices);
     LabelFIRMA->setVisible(firmPrices);
 
-    Dataset &firms = lookUp({QStringLiteral("SELECT FIRMALAR.FIRMA_ADI, KullaniciFirmalar.* FROM KullaniciFirmalar "
+    Dataset &firms = lookUp({QStringLiteral("SELECT FIRMALAR.FIRMA_ADI, FIRMALAR.KIMLIK AS FIRMA_KEY, KullaniciFirmalar.* FROM KullaniciFirmalar "
                                             "LEFT OUTER JOIN FIRMALAR ON KullaniciFirmalar.FirmaNo = FIRMALAR.KIMLIK "),
                              QStringLiteral(" WHERE KullaniciFirmalar.KullaniciNo=:KullaniciNo ORDER BY ")
                                  + DM->DB.dialect().turkishCollate(QStringLiteral("FIRMALAR.FIRMA_ADI"))},
                             {{QStringLiteral("KullaniciNo"), DM->KKunllaniciNo}});
     ComFirmalar->clear();
+    // Each item keeps its firm's key: two firms of one name stay apart, and a link to a
+    // deleted firm is an empty item with no key.
     const int firmName = firms.fieldIndex(QStringLiteral("FIRMA_ADI"));
+    const int firmKey = firms.fieldIndex(QStringLiteral("FIRMA_KEY"));
     for (int row = 0; row < firms.rowCount(); ++row)
-        ComFirmalar->addItem(firms.textAt(row, firmName));
+        ComFirmalar->addItem(firms.textAt(row, firmName), firms.textAt(row, firmKey));
     ComFirmalar->setCurrentIndex(ComFirmalar->count() > 0 ? 0 : -1);
     LabelFirmaYok->setVisible(ComFirmalar->count() == 0);
 
@@ -359,9 +362,7 @@ void TPuantaj::FormShow()
 
 void TPuantaj::FirmaProjeBul()
 {
-    FirmaKimlik = lookUp({QStringLiteral(" SELECT * FROM FIRMALAR WHERE FIRMA_ADI=:FIRMA_ADI")},
-                         {{QStringLiteral("FIRMA_ADI"), ComFirmalar->currentText()}})
-                      .asString(QStringLiteral("KIMLIK"));
+    FirmaKimlik = ComFirmalar->currentData().toString();
     Dataset &projects = lookUp({QStringLiteral(" SELECT * FROM PROJELER WHERE FIRMA_KODU=:FIRMA_KODU ORDER BY ")
                                    + DM->DB.dialect().turkishCollate(QStringLiteral("PROJE_ADI"))},
                                {{QStringLiteral("FIRMA_KODU"), FirmaKimlik}});
@@ -535,7 +536,7 @@ void TPuantaj::cxGridDBTableView1Editing()
 // The row operations need a firm; without one they say so rather than do nothing.
 void TPuantaj::requireFirm() const
 {
-    if (ComFirmalar->currentText().isEmpty()) {
+    if (ComFirmalar->currentData().toString().isEmpty()) {
         Dialogs::instance().message(NoFirmChosen);
         throw SilentAbort();
     }
@@ -543,7 +544,7 @@ void TPuantaj::requireFirm() const
 
 bool TPuantaj::allFiveSelected() const
 {
-    return !ComFirmalar->currentText().isEmpty() && !ComProje->currentText().isEmpty()
+    return !ComFirmalar->currentData().toString().isEmpty() && !ComProje->currentText().isEmpty()
            && !ComGuzergahlar->currentText().isEmpty() && !ComYil->currentText().isEmpty()
            && !ComAy->currentText().isEmpty();
 }

@@ -18,6 +18,9 @@ void open(TDM &dm, const TimesheetSelection &selection)
         puantaj.setParam(column, value);
     };
     condition(QStringLiteral("GUZERGAH"), selection.route);
+    // A user whose firm does not resolve sees no firm's rows, rather than every firm's.
+    if (selection.firmKey.isEmpty())
+        sql << QStringLiteral(" AND 1=0");
     condition(QStringLiteral("FIRMA_KIMLIK"), selection.firmKey);
     condition(QStringLiteral("DONEM_AY"), selection.month);
     condition(QStringLiteral("DONEM_YIL"), selection.year);

@@ -4,7 +4,8 @@
 
 class TDM;
 
-// What the timesheet lists: each non-empty text narrows the rows to those holding it.
+// What the timesheet lists: the firm's rows, each other non-empty text narrowing them to
+// those holding it. Without a firm nothing is listed.
 struct TimesheetSelection
 {
     QString route;

@@ -68,9 +68,15 @@ QString TimesheetFixture::label(const QString &name) const
 
 void TimesheetFixture::choose(const QString &comboName, const QString &text)
 {
-    QComboBox *box = combo(comboName);
-    const int index = box->findText(text);
+    const int index = combo(comboName)->findText(text);
     QVERIFY2(index >= 0, qPrintable(comboName + ": no item " + text));
+    chooseAt(comboName, index);
+}
+
+void TimesheetFixture::chooseAt(const QString &comboName, int index)
+{
+    QComboBox *box = combo(comboName);
+    const QString text = box->itemText(index);
     box->showPopup();
     QAbstractItemView *list = box->view();
     QTRY_VERIFY(list->isVisible());

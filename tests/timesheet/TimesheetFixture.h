@@ -33,6 +33,7 @@ public:
 
     // Chooses an item in the drop-down list with the mouse and lets the screen handle it.
     void choose(const QString &comboName, const QString &text);
+    void chooseAt(const QString &comboName, int index);
     // The grid row of a route (rows updated by SQL may come back in another order).
     int rowOf(const QString &route) const;
     QString shownFor(const QString &route, const QString &field) const { return shown(rowOf(route), field); }

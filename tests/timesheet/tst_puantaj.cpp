@@ -35,9 +35,10 @@ private slots:
     void flagsHideButtonsOnlyWhenNo();
     void priceFlagsHideColumnsAndLabelsNotValues_data();
     void priceFlagsHideColumnsAndLabelsNotValues();
-    void userWithoutFirmsSeesEveryFirmOfThePeriod();
+    void userWithoutFirmsSeesNoRows();
     void userWithoutFirmsIsToldWhyAndWhere();
     void vanishedFirmAddsAnEmptyItem();
+    void firmsOfOneNameKeepTheirOwnRows();
     void yearOutsideTheListSelectsNoYear();
     void yearListReachesNextYear();
     void selectorsNarrowTheRowsWithOneReloadEach();
@@ -348,15 +349,19 @@ void TestPuantaj::priceFlagsHideColumnsAndLabelsNotValues()
     QCOMPARE(m_fx->label("LabelFIRMA"), QString("Firma: 705 TL"));
 }
 
-void TestPuantaj::userWithoutFirmsSeesEveryFirmOfThePeriod()
+// A user whose firm does not resolve sees an empty list, not the rows of every firm.
+void TestPuantaj::userWithoutFirmsSeesNoRows()
 {
     m_fx->db().dm().KKunllaniciNo = "9";
     m_fx->open();
     QVERIFY(m_fx->items("ComFirmalar").isEmpty());
     QVERIFY(m_fx->items("ComProje").isEmpty());
-    QCOMPARE(m_fx->listed("GUZERGAH"), (QStringList{"Sabah", "Merkez Servis", "Gece"}));
-    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 6,5"));
+    QCOMPARE(m_fx->listed("GUZERGAH"), QStringList());
+    QCOMPARE(m_fx->label("LabelTEK"), QString("Tek: 0"));
     QVERIFY(m_fx->dialogs().shown().isEmpty());
+    // Choosing a period lists nothing either.
+    m_fx->choose("ComAy", "Şubat");
+    QCOMPARE(m_fx->listed("GUZERGAH"), QStringList());
 }
 
 // A new firm is not in the list until it is assigned: the screen says why and where,
@@ -394,10 +399,39 @@ void TestPuantaj::vanishedFirmAddsAnEmptyItem()
     QCOMPARE(firms, (QStringList{"Anka Tekstil", "Bora Gıda"}));
     QVERIFY(m_fx->dialogs().shown().isEmpty());
 
-    // Choosing it matches no firm, so the rows of every firm are listed.
+    // Choosing it matches no firm, so nothing is listed.
     m_fx->choose("ComFirmalar", QString());
     QVERIFY(m_fx->items("ComProje").isEmpty());
-    QCOMPARE(m_fx->listed("GUZERGAH").size(), 3);
+    QCOMPARE(m_fx->listed("GUZERGAH"), QStringList());
+
+    // A firm deleted after it was assigned is the same empty item.
+    m_fx->screen()->close();
+    delete m_fx->screen();
+    m_fx->db().exec("DELETE FROM KullaniciFirmalar WHERE FirmaNo=99");
+    m_fx->db().exec("DELETE FROM FIRMALAR WHERE KIMLIK=2");
+    m_fx->open();
+    m_fx->choose("ComFirmalar", QString());
+    QCOMPARE(m_fx->listed("GUZERGAH"), QStringList());
+    m_fx->choose("ComFirmalar", "Anka Tekstil");
+    QCOMPARE(m_fx->listed("GUZERGAH"), (QStringList{"Sabah", "Gece"}));
+}
+
+// Each item keeps its firm's key: two firms of one name list their own rows.
+void TestPuantaj::firmsOfOneNameKeepTheirOwnRows()
+{
+    m_fx->db().exec("UPDATE FIRMALAR SET FIRMA_ADI='Anka Tekstil' WHERE KIMLIK=3");
+    m_fx->db().exec("INSERT INTO KullaniciFirmalar (KullaniciNo, FirmaNo) VALUES (7, 3)");
+    m_fx->db().exec("INSERT INTO tPuantaj (FIRMA_KIMLIK, FIRMA_ADI, GUZERGAH, DONEM_AY, DONEM_YIL, G1)"
+                    " VALUES ('3', 'Anka Tekstil', 'Ceylan Sabah', 'Mart', '2026', 4)");
+    m_fx->open();
+    QComboBox *firms = m_fx->combo("ComFirmalar");
+    QCOMPARE(m_fx->items("ComFirmalar"), (QStringList{"Anka Tekstil", "Anka Tekstil", "Bora Gıda"}));
+    for (int index : {1, 0}) {
+        m_fx->chooseAt("ComFirmalar", index);
+        const QStringList expected = firms->itemData(index).toString() == "3" ? QStringList{"Ceylan Sabah"}
+                                                                               : QStringList{"Sabah", "Gece"};
+        QCOMPARE(m_fx->listed("GUZERGAH"), expected);
+    }
 }
 
 void TestPuantaj::yearOutsideTheListSelectsNoYear()
@@ -1141,7 +1175,8 @@ void TestPuantaj::payMarksOnlyApprovedRows()
     db.exec("UPDATE tPuantaj SET ONAYLANDI_MI='evet' WHERE GUZERGAH='Gece'");
     db.exec("UPDATE tPuantaj SET ODENDI_MI='Evet', ODEME_YAPAN='Eski', ODEME_TARIHI='2026-02-01 00:00:00'"
             " WHERE GUZERGAH='Merkez Servis'");
-    db.dm().KKunllaniciNo = "9"; // no firm: the three rows of every firm for the month
+    // The paid row is listed with the first firm's two, so the run meets all three kinds.
+    db.exec("UPDATE tPuantaj SET FIRMA_KIMLIK='1' WHERE GUZERGAH='Merkez Servis'");
     m_fx->open();
     QStringList routes = m_fx->listed("GUZERGAH");
     routes.sort();
