@@ -4,204 +4,14 @@
 #include "DatasetSql.h"
 #include "Errors.h"
 #include "SchemaKeys.h"
-#include "SqliteLibrary.h"
+#include "StoredValues.h"
 #include "TurkishFormat.h"
-
-#include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
-
-#include <sqlite3.h>
-
-#include <cstring>
-#include <vector>
 
 namespace {
 
 QString upper(const QString &name) { return name.toUpper(); }
 
-QString trimRight(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return end == text.size() ? text : text.left(end);
-}
-
-FieldType typeFromDeclared(const char *declared)
-{
-    if (!declared)
-        return FieldType::Other;
-    const QByteArray type = QByteArray(declared).toUpper();
-    if (type.contains("INT"))
-        return FieldType::Integer;
-    if (type.contains("CHAR") || type.contains("TEXT") || type.contains("CLOB"))
-        return FieldType::Text;
-    if (type.contains("DATE") || type.contains("TIME"))
-        return FieldType::DateTime;
-    if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB") || type.contains("NUM")
-        || type.contains("DEC") || type.contains("MONEY"))
-        return FieldType::Float;
-    return FieldType::Other;
-}
-
-FieldType typeFromMeta(QMetaType type)
-{
-    switch (type.id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Bool:
-        return FieldType::Integer;
-    case QMetaType::Double: case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::QString: case QMetaType::QChar: case QMetaType::QByteArray:
-        return FieldType::Text;
-    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime:
-        return FieldType::DateTime;
-    default:
-        return FieldType::Other;
-    }
-}
-
-bool compatible(FieldType defined, FieldType stored)
-{
-    if (stored == FieldType::Other || defined == FieldType::Text)
-        return true;
-    const bool definedNumber = defined == FieldType::Integer || defined == FieldType::Float;
-    const bool storedNumber = stored == FieldType::Integer || stored == FieldType::Float;
-    if (definedNumber)
-        return storedNumber;
-    if (defined == FieldType::DateTime)
-        return stored == FieldType::DateTime || stored == FieldType::Text;
-    return true;
-}
-
-QDateTime parseStoredDateTime(const QString &text)
-{
-    // SQLite keeps dates as text: "2026-12-12 00:00:00", or ISO with 'T' and milliseconds.
-    QDateTime value = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!value.isValid())
-        value = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!value.isValid())
-        value = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    return value;
-}
-
-// The form this program stores dates in, "yyyy-MM-dd HH:mm:ss", read as the number
-// yyyyMMddHHmmss; -1 for any other text.
-qint64 storedDateTimeKey(const char *bytes, int size)
-{
-    static constexpr char Form[] = "0000-00-00 00:00:00";
-    if (size != int(sizeof(Form)) - 1)
-        return -1;
-    qint64 key = 0;
-    for (int i = 0; i < size; ++i) {
-        const char c = bytes[i];
-        if (Form[i] != '0') {
-            if (c != Form[i])
-                return -1;
-        } else if (c >= '0' && c <= '9') {
-            key = key * 10 + (c - '0');
-        } else {
-            return -1;
-        }
-    }
-    return key;
-}
-
-// The date and time of a key in local time, as parseStoredDateTime() reads its text;
-// invalid when the text needs that slower reading (no such day or time).
-QDateTime dateTimeOfKey(qint64 key)
-{
-    const int second = int(key % 100), minute = int(key / 100 % 100), hour = int(key / 10000 % 100);
-    const int day = int(key / 1000000 % 100), month = int(key / 100000000 % 100), year = int(key / 10000000000);
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    const QDateTime value(date, time);
-    return value.isValid() && value.date() == date && value.time() == time ? value : QDateTime();
-}
-
-// Most days kept by storedDateTime().
-constexpr int KeptDays = 50000;
-
-// A date and time as stored. Turning a day into a local date and time asks the system
-// for the day's offset from UTC (a look-up of the zone file each time), so the days met
-// are kept for the rows and results that follow: an office's data holds few distinct days.
-QVariant storedDateTime(const char *bytes, int size)
-{
-    const qint64 key = storedDateTimeKey(bytes, size);
-    if (key >= 0) {
-        thread_local QHash<qint64, QVariant> known;
-        if (const auto found = known.constFind(key); found != known.constEnd())
-            return *found;
-        const QDateTime value = dateTimeOfKey(key);
-        if (value.isValid()) {
-            if (known.size() >= KeptDays)
-                known.clear();
-            return *known.insert(key, value);
-        }
-    }
-    return parseStoredDateTime(QString::fromUtf8(bytes, size));
-}
-
-// Named placeholders (":NAME") of a statement, outside quoted literals, in order.
-QStringList placeholders(const QString &sql)
-{
-    QStringList names;
-    bool quoted = false;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'')) {
-            quoted = !quoted;
-        } else if (!quoted && c == QLatin1Char(':') && i + 1 < sql.size()
-                   && (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))
-                   && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
-            qsizetype end = i + 1;
-            while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')))
-                ++end;
-            names << sql.mid(i + 1, end - i - 1);
-            i = end - 1;
-        }
-    }
-    return names;
-}
-
-// The SQLite driver's connections may be read through this program's sqlite3 functions
-// only when the driver uses the same library; all of them come from one plugin.
-bool runsOnOurSqlite(const QSqlDriver *driver)
-{
-    // The driver object's virtual table lies in the plugin that made it.
-    static const bool shared = SqliteLibrary::sharedWith(*reinterpret_cast<void *const *>(driver));
-    return shared;
-}
-
-QString sqliteError(sqlite3 *handle)
-{
-    return QString::fromUtf8(sqlite3_errmsg(handle));
-}
-
-// A cell's key in the stored forms of a result.
-qint64 cellKey(int rawRow, int field)
-{
-    return (qint64(rawRow) << 16) | field;
-}
-
 } // namespace
-
-QVariant DatasetSql::bindable(const QVariant &value, DatabaseKind kind)
-{
-    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
-        return QVariant(QMetaType::fromType<QString>());
-    if (kind == DatabaseKind::Embedded && value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (kind == DatabaseKind::Embedded && value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-    return value;
-}
 
 Dataset::Dataset(const QString &name, Connection *connection, QObject *parent)
     : QObject(parent), m_connection(connection)
@@ -252,218 +62,12 @@ void Dataset::open()
     m_removed.clear();
     m_calcErrors.clear();
     m_storedForms.clear();
-    const QSqlDriver *driver = m_connection->database().driver();
-    QVariant handle = driver->handle();
-    if (m_connection->dialect().kind() == DatabaseKind::Embedded && qstrcmp(handle.typeName(), "sqlite3*") == 0
-        && runsOnOurSqlite(driver))
-        readWithSqlite(*static_cast<sqlite3 **>(handle.data()));
-    else
-        readWithQuery();
+    readRows();
     m_table = DatasetSql::updatableTable(sqlText());
     m_keyField = m_table.isEmpty() ? QString() : SchemaKeys::keyColumn(m_table);
     m_state = State::Browse;
     rebuildView();
     emit stateChanged(m_state);
-}
-
-void Dataset::resolveFields(const QStringList &columns, const QVector<FieldType> &types)
-{
-    QHash<QString, int> columnIndex;
-    for (int c = 0; c < columns.size(); ++c)
-        if (!columnIndex.contains(upper(columns[c])))
-            columnIndex.insert(upper(columns[c]), c);
-
-    m_fields.clear();
-    m_resultColumn.clear();
-    if (m_defs.isEmpty()) {
-        QSet<QString> seen;
-        for (int c = 0; c < columns.size(); ++c) {
-            FieldDef def;
-            def.name = columns[c];
-            // A repeated column name of a join gets a suffix, as report templates expect.
-            for (int n = 1; seen.contains(upper(def.name)); ++n)
-                def.name = columns[c] + QStringLiteral("_%1").arg(n);
-            seen.insert(upper(def.name));
-            def.type = types[c];
-            m_fields << def;
-            m_resultColumn << c;
-        }
-    } else {
-        for (const FieldDef &def : m_defs) {
-            int column = -1;
-            if (!def.calculated) {
-                column = columnIndex.value(upper(def.name), -1);
-                if (column < 0)
-                    throw DatabaseError(QStringLiteral("%1: '%2' alanı bulunamadı.").arg(name(), def.name));
-                if (!compatible(def.type, types[column]))
-                    throw DatabaseError(QStringLiteral("%1: '%2' alanının türü uyuşmuyor.").arg(name(), def.name));
-            }
-            m_fields << def;
-            m_resultColumn << column;
-        }
-    }
-    m_fieldIndex.clear();
-    for (int f = 0; f < m_fields.size(); ++f)
-        m_fieldIndex.insert(upper(m_fields[f].name), f);
-}
-
-void Dataset::readWithSqlite(void *rawHandle)
-{
-    auto *handle = static_cast<sqlite3 *>(rawHandle);
-    const QByteArray text = sqlText().toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-        throw DatabaseError(sqliteError(handle));
-    struct Finalizer { sqlite3_stmt *s; ~Finalizer() { sqlite3_finalize(s); } } finalizer{statement};
-
-    for (int p = 1; p <= sqlite3_bind_parameter_count(statement); ++p) {
-        const char *rawName = sqlite3_bind_parameter_name(statement, p);
-        const QVariant value = rawName ? DatasetSql::bindable(param(QString::fromUtf8(rawName + 1)), DatabaseKind::Embedded)
-                                       : QVariant();
-        int rc = SQLITE_OK;
-        if (value.isNull()) {
-            rc = sqlite3_bind_null(statement, p);
-        } else if (value.typeId() == QMetaType::Double) {
-            rc = sqlite3_bind_double(statement, p, value.toDouble());
-        } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
-            rc = sqlite3_bind_int64(statement, p, value.toLongLong());
-        } else {
-            const QByteArray bytes = value.toString().toUtf8();
-            rc = sqlite3_bind_text(statement, p, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        }
-        if (rc != SQLITE_OK)
-            throw DatabaseError(sqliteError(handle));
-    }
-
-    const int columnCount = sqlite3_column_count(statement);
-    QStringList columns;
-    QVector<FieldType> types;
-    for (int c = 0; c < columnCount; ++c) {
-        columns << QString::fromUtf8(sqlite3_column_name(statement, c));
-        types << typeFromDeclared(sqlite3_column_decltype(statement, c));
-    }
-    resolveFields(columns, types);
-
-    const int fieldCount = int(m_fields.size());
-    const FieldDef *fields = m_fields.constData();
-    const int *resultColumns = m_resultColumn.constData();
-    // Neighbouring rows mostly repeat a column's text (a month's firm and project, its
-    // approval stamp and date): when the bytes equal the previous row's, that row's value
-    // is taken again, which spares converting and parsing and shares the text's storage.
-    struct Previous
-    {
-        QByteArray text;
-        QVariant value;
-        QVariant stored;   // the text as stored, where the value differs from it
-        bool known = false;
-    };
-    std::vector<Previous> previous(fieldCount);
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        const int rawRow = int(m_rows.size());
-        QVector<QVariant> row;
-        row.reserve(fieldCount);
-        for (int f = 0; f < fieldCount; ++f) {
-            const int c = resultColumns[f];
-            if (c < 0) {
-                row.emplaceBack();
-                continue;
-            }
-            const FieldDef &field = fields[f];
-            // One value handle per cell spares the statement lookup each column_* call makes;
-            // such an unprotected value only asks that no other thread uses the connection meanwhile,
-            // and a connection is only ever used by the thread that opened it.
-            sqlite3_value *cell = sqlite3_column_value(statement, c);
-            switch (sqlite3_value_type(cell)) {
-            case SQLITE_NULL:
-                row.emplaceBack();
-                break;
-            case SQLITE_INTEGER:
-                if (field.type == FieldType::Float) {
-                    row.emplaceBack(double(sqlite3_value_int64(cell)));
-                } else if (field.type == FieldType::Text) {
-                    row.emplaceBack(QString::number(sqlite3_value_int64(cell)));
-                    keepStoredForm(rawRow, f, qint64(sqlite3_value_int64(cell)));
-                } else {
-                    row.emplaceBack(qint64(sqlite3_value_int64(cell)));
-                }
-                break;
-            case SQLITE_FLOAT:
-                if (field.type == FieldType::Text) {
-                    row.emplaceBack(TurkishFormat::general(sqlite3_value_double(cell)));
-                    keepStoredForm(rawRow, f, sqlite3_value_double(cell));
-                } else {
-                    row.emplaceBack(sqlite3_value_double(cell));
-                }
-                break;
-            default: {
-                const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
-                const int size = sqlite3_value_bytes(cell);
-                Previous &last = previous[f];
-                if (!last.known || last.text.size() != size || std::memcmp(last.text.constData(), bytes, size) != 0) {
-                    last.stored = QVariant();
-                    if (field.type == FieldType::DateTime) {
-                        last.value = storedDateTime(bytes, size);
-                        if (storedDateTimeKey(bytes, size) < 0) // an older form, or no date at all
-                            last.stored = QString::fromUtf8(bytes, size);
-                    } else {
-                        const QString text = QString::fromUtf8(bytes, size);
-                        if (field.type == FieldType::Float || field.type == FieldType::Integer) {
-                            last.value = normalise(f, text);
-                            last.stored = text;
-                        } else {
-                            last.value = field.fixedWidth ? trimRight(text) : text;
-                            if (field.fixedWidth && size > 0 && bytes[size - 1] == ' ')
-                                last.stored = text;
-                        }
-                    }
-                    last.text.resize(size);
-                    std::memcpy(last.text.data(), bytes, size);
-                    last.known = true;
-                }
-                row.emplaceBack(last.value);
-                if (!last.stored.isNull())
-                    keepStoredForm(rawRow, f, last.stored);
-                break;
-            }
-            }
-        }
-        calculateStored(row, rawRow);
-        m_rows << std::move(row);
-    }
-    if (rc != SQLITE_DONE)
-        throw DatabaseError(sqliteError(handle));
-}
-
-void Dataset::readWithQuery()
-{
-    QSqlQuery query(m_connection->database());
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    execWithParams(query);
-
-    const QSqlRecord record = query.record();
-    QStringList columns;
-    QVector<FieldType> types;
-    for (int c = 0; c < record.count(); ++c) {
-        columns << record.fieldName(c);
-        types << typeFromMeta(record.field(c).metaType());
-    }
-    resolveFields(columns, types);
-
-    const int fieldCount = int(m_fields.size());
-    QVector<QVariant> row(fieldCount);
-    while (query.next()) {
-        const int rawRow = int(m_rows.size());
-        for (int f = 0; f < fieldCount; ++f) {
-            const int c = m_resultColumn[f];
-            row[f] = c < 0 ? QVariant() : readStored(rawRow, f, query.value(c));
-        }
-        calculateStored(row, rawRow);
-        m_rows << row;
-    }
-    if (query.lastError().isValid())
-        throw m_connection->failure(query.lastError());
 }
 
 void Dataset::close()
@@ -491,67 +95,6 @@ void Dataset::refresh()
 {
     close();
     open();
-}
-
-void Dataset::execSql()
-{
-    if (!m_connection)
-        throw DatabaseError(QStringLiteral("%1: veri kümesinin veritabanı bağlantısı yok.").arg(name()));
-    m_connection->ensureOpen();
-    QSqlQuery query(m_connection->database());
-    execWithParams(query);
-}
-
-void Dataset::execWithParams(QSqlQuery &query) const
-{
-    const QString text = sqlText();
-    if (!query.prepare(text))
-        throw m_connection->failure(query.lastError());
-    for (const QString &name : placeholders(text))
-        query.bindValue(QLatin1Char(':') + name, DatasetSql::bindable(param(name), m_connection->dialect().kind()));
-    if (!query.exec())
-        throw m_connection->failure(query.lastError());
-}
-
-// --- stored forms ---------------------------------------------------------------------
-
-QVariant Dataset::readStored(int rawRow, int field, const QVariant &stored)
-{
-    if (stored.isNull())
-        return QVariant();
-    const QVariant value = normalise(field, stored);
-    bool differs;
-    if (stored.typeId() == QMetaType::QString)
-        // A server compares char(n) ignoring the padding trimmed off; SQLite compares it exactly.
-        differs = value.typeId() != QMetaType::QString
-                  || (value.toString() != stored.toString() && m_connection->dialect().kind() == DatabaseKind::Embedded);
-    else if (stored.typeId() == QMetaType::QDate)
-        differs = true;
-    else
-        differs = value.typeId() == QMetaType::QString; // a number read into a text field
-    if (differs)
-        keepStoredForm(rawRow, field, stored);
-    return value;
-}
-
-void Dataset::keepStoredForm(int rawRow, int field, const QVariant &stored)
-{
-    m_storedForms.insert(cellKey(rawRow, field), stored);
-}
-
-void Dataset::forgetStoredForms(int rawRow, const QVector<int> &fields)
-{
-    if (m_storedForms.isEmpty())
-        return;
-    for (int field : fields)
-        m_storedForms.remove(cellKey(rawRow, field));
-}
-
-QVariant Dataset::storedForm(int rawRow, int field, const QVector<QVariant> &asRead) const
-{
-    const auto found = m_storedForms.constFind(cellKey(rawRow, field));
-    const QVariant &value = found != m_storedForms.constEnd() ? *found : asRead[field];
-    return DatasetSql::storable(value, m_connection->dialect().kind());
 }
 
 // --- rows and navigation ------------------------------------------------------------
@@ -703,26 +246,17 @@ QVariant Dataset::value(int field) const
     return currentValues().at(field);
 }
 
-static double numberOf(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString)
-        return TurkishFormat::parseNumber(v.toString());
-    return v.toDouble();
-}
-
-Currency Dataset::asCurrency(int field) const { return Currency::fromDouble(numberOf(value(field))); }
+Currency Dataset::asCurrency(int field) const { return Currency::fromDouble(StoredValues::numberOf(value(field))); }
 
 bool Dataset::isNull(const QString &field) const { return value(field).isNull(); }
 
 QString Dataset::asString(const QString &field) const
 {
     const QVariant v = value(field);
-    return textOf(requireField(field), v);
+    return StoredValues::textOf(m_fields[requireField(field)], v);
 }
 
-double Dataset::asDouble(const QString &field) const { return numberOf(value(field)); }
+double Dataset::asDouble(const QString &field) const { return StoredValues::numberOf(value(field)); }
 
 Currency Dataset::asCurrency(const QString &field) const { return Currency::fromDouble(asDouble(field)); }
 
@@ -743,7 +277,7 @@ QString Dataset::displayText(const QString &field) const
     const FieldDef &def = m_fields[index];
     if (!v.isNull() && !def.displayFormat.isEmpty() && (def.type == FieldType::Float || def.type == FieldType::Integer))
         return TurkishFormat::withFormat(v.toDouble(), def.displayFormat);
-    return textOf(index, v);
+    return StoredValues::textOf(def, v);
 }
 
 QVariant Dataset::valueAt(int row, int field) const
@@ -770,94 +304,17 @@ QString Dataset::displayTextAt(int row, int field) const
     const FieldDef &def = m_fields[field];
     if (!v.isNull() && !def.displayFormat.isEmpty() && (def.type == FieldType::Float || def.type == FieldType::Integer))
         return TurkishFormat::withFormat(v.toDouble(), def.displayFormat);
-    return textOf(field, v);
+    return StoredValues::textOf(def, v);
 }
 
 QString Dataset::textAt(int row, int field) const
 {
-    return textOf(field, valueAt(row, field));
+    return StoredValues::textOf(m_fields[field], valueAt(row, field));
 }
 
 QVariant Dataset::rawValue(int rawRow, const QString &field) const
 {
     return m_rows.value(rawRow).value(fieldIndex(field));
-}
-
-QString Dataset::textOf(int field, const QVariant &value) const
-{
-    if (value.isNull())
-        return QString();
-    switch (m_fields[field].type) {
-    case FieldType::Float:
-        return TurkishFormat::general(value.toDouble());
-    case FieldType::Integer:
-        return QString::number(value.toLongLong());
-    case FieldType::DateTime:
-        return TurkishFormat::dateTime(value.toDateTime());
-    default:
-        if (value.typeId() == QMetaType::Double)
-            return TurkishFormat::general(value.toDouble());
-        if (value.typeId() == QMetaType::QDateTime)
-            return TurkishFormat::dateTime(value.toDateTime());
-        return value.toString();
-    }
-}
-
-QVariant Dataset::fromText(int field, const QString &text) const
-{
-    const FieldType type = m_fields[field].type;
-    if (text.isEmpty() && type != FieldType::Text)
-        return QVariant();
-    switch (type) {
-    case FieldType::Float:
-        return TurkishFormat::parseNumber(text);
-    case FieldType::Integer: {
-        bool ok = false;
-        const qint64 number = text.trimmed().toLongLong(&ok);
-        if (!ok)
-            throw ConversionError::notAnInteger(text);
-        return number;
-    }
-    case FieldType::DateTime:
-        return TurkishFormat::parseDateTime(text);
-    default:
-        // A null QString would reach the driver as NULL; an empty text is stored as ''.
-        return text.isNull() ? QStringLiteral("") : text;
-    }
-}
-
-QVariant Dataset::normalise(int field, const QVariant &value) const
-{
-    if (value.isNull())
-        return QVariant();
-    const FieldDef &def = m_fields[field];
-    switch (def.type) {
-    case FieldType::Integer:
-        if (value.typeId() == QMetaType::QString)
-            return fromText(field, value.toString());
-        return value.toLongLong();
-    case FieldType::Float:
-        if (value.typeId() == QMetaType::QString) {
-            // Numbers read back from the database as text carry a decimal point.
-            bool ok = false;
-            const double number = value.toString().toDouble(&ok);
-            return ok ? QVariant(number) : fromText(field, value.toString());
-        }
-        return value.toDouble();
-    case FieldType::DateTime:
-        if (value.typeId() == QMetaType::QString)
-            return parseStoredDateTime(value.toString());
-        if (value.typeId() == QMetaType::QDate)
-            return QDateTime(value.toDate(), QTime(0, 0));
-        return value.toDateTime();
-    case FieldType::Text: {
-        const QString text = value.typeId() == QMetaType::Double ? TurkishFormat::general(value.toDouble())
-                                                                 : value.toString();
-        return def.fixedWidth ? trimRight(text) : text;
-    }
-    default:
-        return value;
-    }
 }
 
 void Dataset::setValue(const QString &field, const QVariant &value)
@@ -874,7 +331,8 @@ void Dataset::setValue(const QString &field, const QVariant &value)
     const QVariant previous = m_buffer[index];
     const bool wasChanged = m_changed[index];
     const QVariant converted =
-        value.typeId() == QMetaType::QString ? fromText(index, value.toString()) : normalise(index, value);
+        value.typeId() == QMetaType::QString ? StoredValues::fromText(m_fields[index], value.toString())
+                                                : StoredValues::normalise(m_fields[index], value);
     m_buffer[index] = converted;
     m_changed[index] = true;
     try {

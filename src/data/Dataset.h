@@ -210,12 +210,13 @@ private:
     void calculateStored(QVector<QVariant> &row, int rawRow);
     void clearCalculated(QVector<QVariant> &row) const;
     [[noreturn]] void staleRow();
+    // Runs the text and reads its rows, through SQLite's own API where the driver allows.
+    void readRows();
     void resolveFields(const QStringList &resultColumns, const QVector<FieldType> &resultTypes);
     void readWithQuery();
     // Prepares the SQL text, binds its named parameters and runs it.
     void execWithParams(QSqlQuery &query) const;
     void readWithSqlite(void *handle);
-    QVariant normalise(int field, const QVariant &value) const;
     // A value of a cell as the driver gave it, as the field holds it; remembers the stored
     // form where the two differ.
     QVariant readStored(int rawRow, int field, const QVariant &stored);
@@ -225,8 +226,6 @@ private:
     QVariant storedForm(int rawRow, int field, const QVector<QVariant> &asRead) const;
     void keepStoredForm(int rawRow, int field, const QVariant &stored);
     void forgetStoredForms(int rawRow, const QVector<int> &fields);
-    QVariant fromText(int field, const QString &text) const;
-    QString textOf(int field, const QVariant &value) const;
     int requireField(const QString &name) const;
     QVector<QVariant> &currentValues();
     const QVector<QVariant> &currentValues() const;
