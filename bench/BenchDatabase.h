@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cstdio>
+
 // The program's data module on a fresh embedded database in the temp folder, and
 // the user the screen benchmarks run as.
 namespace BenchDatabase {
@@ -47,5 +49,53 @@ inline void run(QSqlQuery &query, const QString &sql)
 
 // Lets the shown screens lay out and paint.
 inline void paint() { QCoreApplication::processEvents(); }
+
+// Whether scripts/bench.sh started a PostgreSQL server for the benchmarks.
+inline bool serverAvailable() { return !qEnvironmentVariableIsEmpty("TAVRELO_TEST_PG_PORT"); }
+
+// A database of its own, `<prefix>_<pid>`, on the PostgreSQL server of
+// TAVRELO_TEST_PG_HOST/PORT/USER; dropped again at the end.
+class ServerDatabase
+{
+public:
+    explicit ServerDatabase(const QString &prefix)
+    {
+        m_settings.kind = DatabaseKind::PostgreSql;
+        m_settings.host = qEnvironmentVariable("TAVRELO_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
+        m_settings.port = qEnvironmentVariableIntValue("TAVRELO_TEST_PG_PORT");
+        m_settings.user = qEnvironmentVariable("TAVRELO_TEST_PG_USER", QStringLiteral("postgres"));
+        m_settings.database = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
+        admin(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(m_settings.database));
+    }
+    ~ServerDatabase()
+    {
+        try {
+            admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_settings.database));
+        } catch (const AppError &error) {
+            std::fprintf(stderr, "bench: %s\n", qPrintable(error.message()));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+    }
+    ServerDatabase(const ServerDatabase &) = delete;
+    ServerDatabase &operator=(const ServerDatabase &) = delete;
+    const ConnectionSettings &settings() const { return m_settings; }
+
+private:
+    void admin(const QString &sql)
+    {
+        QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("bench-admin"))
+                              ? QSqlDatabase::database(QStringLiteral("bench-admin"))
+                              : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-admin"));
+        db.setHostName(m_settings.host);
+        db.setPort(m_settings.port);
+        db.setUserName(m_settings.user);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (!db.isOpen() && !db.open())
+            throw DatabaseError(db.lastError().text());
+        QSqlQuery query(db);
+        run(query, sql);
+    }
+    ConnectionSettings m_settings;
+};
 
 } // namespace BenchDatabase

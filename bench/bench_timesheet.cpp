@@ -3,7 +3,19 @@
 // with the raw sqlite3 API summing the 31 day cells of each row.
 //
 // Prints "BENCH timesheet_load ours_ms=<x> baseline_ms=<y> ratio=<x/y>" (medians).
+//
+// timesheet_load_pg: the same month (5,000 rows, a firm's month of a sample data set
+// of 10,000) from the PostgreSQL server of TAVRELO_TEST_PG_HOST/PORT/USER, against the
+// statement run with libpq's PQexecParams reading every column of every row and summing
+// the day cells. Skipped without a server.
+//
+// timesheet_memory: the heap bytes the same load adds (the allocator's count of bytes in
+// use before and after a second open, the first having warmed SQLite's page cache),
+// against the sum of the UTF-8 lengths of the loaded values as the grid shows them,
+// NULLs left out. Prints "BENCH timesheet_memory ours_bytes=<x> baseline_bytes=<y> ratio=<x/y>".
 
+#include "BenchDatabase.h"
+#include "BenchTiming.h"
 #include "MemoryTuning.h"
 #include "Errors.h"
 #include "SampleData.h"
@@ -13,7 +25,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -126,11 +141,16 @@ struct Load
     double trips;
 };
 
-Load loadWithDataset(const QString &path, const QString &firm)
+ConnectionSettings fileSettings(const QString &path)
 {
-    TDM dm;
     ConnectionSettings settings;
     settings.filePath = path;
+    return settings;
+}
+
+// The firm's month, ready to open, in the data module on the database of `settings`.
+Dataset &prepareMonth(TDM &dm, const ConnectionSettings &settings, const QString &firm)
+{
     dm.DB.setSettings(settings);
     dm.DB.open();
     Dataset &puantaj = *dm.PuantajDB;
@@ -138,6 +158,13 @@ Load loadWithDataset(const QString &path, const QString &firm)
     puantaj.setParam(QStringLiteral("F"), firm);
     puantaj.setParam(QStringLiteral("AY"), QString::fromUtf8(month));
     puantaj.setParam(QStringLiteral("YIL"), QString::fromUtf8(year));
+    return puantaj;
+}
+
+Load loadWithDataset(const ConnectionSettings &settings, const QString &firm)
+{
+    TDM dm;
+    Dataset &puantaj = prepareMonth(dm, settings, firm);
 
     const Clock::time_point start = Clock::now();
     puantaj.open();
@@ -179,6 +206,115 @@ Load loadWithSqlite(const QString &path, const QString &firm)
     return {millisecondsSince(start), rows, sum};
 }
 
+struct Memory
+{
+    qint64 heapBytes;
+    qint64 shownBytes;
+};
+
+Memory memoryOfTheMonth(const QString &path, const QString &firm)
+{
+    TDM dm;
+    Dataset &puantaj = prepareMonth(dm, fileSettings(path), firm);
+    puantaj.open();
+    puantaj.close();
+    const qint64 before = qint64(mallinfo2().uordblks);
+    puantaj.open();
+    const qint64 heapBytes = qint64(mallinfo2().uordblks) - before;
+    qint64 shownBytes = 0;
+    for (int row = 0; row < puantaj.rowCount(); ++row)
+        for (int field = 0; field < puantaj.fieldCount(); ++field)
+            if (!puantaj.valueAt(row, field).isNull())
+                shownBytes += puantaj.displayTextAt(row, field).toUtf8().size();
+    return {heapBytes, shownBytes};
+}
+
+// The month on the server: a sample data set of one firm over two months.
+QString fillServer(const ConnectionSettings &settings)
+{
+    Connection connection(QStringLiteral("bench-fill-server"));
+    connection.setSettings(settings);
+    connection.open();
+    connection.applySchema();
+    SampleDataSize size = benchSize();
+    size.firms = 1;
+    size.months = 2;
+    return QString::number(SampleData::generate(connection, size, generatedOn).first());
+}
+
+Load loadWithLibpq(const ConnectionSettings &settings, const QString &firm)
+{
+    const QByteArray host = settings.host.toUtf8(), port = QByteArray::number(settings.port),
+                     user = settings.user.toUtf8(), database = settings.database.toUtf8();
+    const char *keys[] = {"host", "port", "user", "dbname", nullptr};
+    const char *values[] = {host.constData(), port.constData(), user.constData(), database.constData(), nullptr};
+    PGconn *connection = PQconnectdbParams(keys, values, 0);
+    struct Closer { PGconn *c; ~Closer() { PQfinish(c); } } closer{connection};
+    if (PQstatus(connection) != CONNECTION_OK)
+        throw DatabaseError(QString::fromUtf8(PQerrorMessage(connection)));
+    const QByteArray firmText = firm.toUtf8();
+    const char *params[] = {firmText.constData(), month, year};
+
+    int rows = 0;
+    double sum = 0;
+    const double elapsed = BenchTiming::timed([&] {
+        PGresult *result = PQexecParams(connection,
+                                        "select * from tPuantaj where PUANTAJ_KIMLIK>0 AND FIRMA_KIMLIK=$1"
+                                        " AND DONEM_AY=$2 AND DONEM_YIL=$3",
+                                        3, nullptr, params, nullptr, nullptr, 0);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+            const QString message = QString::fromUtf8(PQresultErrorMessage(result));
+            PQclear(result);
+            throw DatabaseError(message);
+        }
+        const int columns = PQnfields(result);
+        std::vector<bool> isDay(columns);
+        for (int c = 0; c < columns; ++c) {
+            const char *name = PQfname(result, c);
+            isDay[c] = (name[0] == 'g' || name[0] == 'G') && name[1] >= '1' && name[1] <= '9';
+        }
+        rows = PQntuples(result);
+        qint64 bytes = 0;
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < columns; ++c) {
+                if (PQgetisnull(result, row, c))
+                    continue;
+                const char *value = PQgetvalue(result, row, c);
+                bytes += PQgetlength(result, row, c);
+                if (isDay[c])
+                    sum += std::strtod(value, nullptr);
+            }
+        PQclear(result);
+        if (bytes == 0)
+            throw DatabaseError(QStringLiteral("the month read no values"));
+    });
+    return {elapsed, rows, sum};
+}
+
+// Loads the month from a server, the data module against libpq; false without a server.
+bool benchServerLoad()
+{
+    if (!BenchDatabase::serverAvailable()) {
+        std::fprintf(stderr, "bench_timesheet: timesheet_load_pg skipped, no TAVRELO_TEST_PG_PORT\n");
+        return true;
+    }
+    BenchDatabase::ServerDatabase server(QStringLiteral("tavrelo_bench_load"));
+    const QString firm = fillServer(server.settings());
+    BenchTiming::Rounds rounds(WarmUpRuns, MeasuredRuns);
+    for (int round = 0; round < rounds.count(); ++round) {
+        const Load dataset = loadWithDataset(server.settings(), firm);
+        const Load raw = loadWithLibpq(server.settings(), firm);
+        if (dataset.rows != RowsOfTheMonth || raw.rows != RowsOfTheMonth || dataset.trips != raw.trips) {
+            std::fprintf(stderr, "bench_timesheet: server rows %d/%d, trips %.1f/%.1f differ from the expected load\n",
+                         dataset.rows, raw.rows, dataset.trips, raw.trips);
+            return false;
+        }
+        rounds.add(round, dataset.milliseconds, raw.milliseconds);
+    }
+    rounds.report("timesheet_load_pg");
+    return true;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -196,7 +332,7 @@ int main(int argc, char **argv)
         const QString path = databasePath();
         std::vector<double> ours, baseline;
         for (int run = 0; run < WarmUpRuns + MeasuredRuns; ++run) {
-            const Load dataset = loadWithDataset(path, firm);
+            const Load dataset = loadWithDataset(fileSettings(path), firm);
             const Load raw = loadWithSqlite(path, firm);
             if (dataset.rows != RowsOfTheMonth || raw.rows != RowsOfTheMonth || dataset.trips != raw.trips) {
                 std::fprintf(stderr, "bench_timesheet: rows %d/%d, trips %.1f/%.1f differ from the expected load\n",
@@ -212,7 +348,10 @@ int main(int argc, char **argv)
         const double baselineMs = median(baseline);
         std::printf("BENCH timesheet_load ours_ms=%.3f baseline_ms=%.3f ratio=%.3f\n", oursMs, baselineMs,
                     oursMs / baselineMs);
-        return 0;
+        const Memory memory = memoryOfTheMonth(path, firm);
+        std::printf("BENCH timesheet_memory ours_bytes=%lld baseline_bytes=%lld ratio=%.3f\n",
+                    memory.heapBytes, memory.shownBytes, double(memory.heapBytes) / double(memory.shownBytes));
+        return benchServerLoad() ? 0 : 1;
     } catch (const AppError &error) {
         std::fprintf(stderr, "bench_timesheet: %s\n", qPrintable(error.message()));
         return 1;

@@ -154,56 +154,13 @@ void timesheetOpen()
     rounds.report("timesheet_open");
 }
 
-class ServerDatabase
-{
-public:
-    ServerDatabase()
-    {
-        m_settings.kind = DatabaseKind::PostgreSql;
-        m_settings.host = qEnvironmentVariable("TAVRELO_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
-        m_settings.port = qEnvironmentVariableIntValue("TAVRELO_TEST_PG_PORT");
-        m_settings.user = qEnvironmentVariable("TAVRELO_TEST_PG_USER", QStringLiteral("postgres"));
-        m_settings.database = QStringLiteral("tavrelo_bench_approve_%1").arg(QCoreApplication::applicationPid());
-        admin(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(m_settings.database));
-    }
-    ~ServerDatabase()
-    {
-        try {
-            admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_settings.database));
-        } catch (const AppError &error) {
-            std::fprintf(stderr, "bench_timesheet_screen: %s\n", qPrintable(error.message()));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    }
-    const ConnectionSettings &settings() const { return m_settings; }
-
-private:
-    void admin(const QString &sql)
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("bench-admin"))
-                                  ? QSqlDatabase::database(QStringLiteral("bench-admin"))
-                                  : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-admin"));
-            db.setHostName(m_settings.host);
-            db.setPort(m_settings.port);
-            db.setUserName(m_settings.user);
-            db.setDatabaseName(QStringLiteral("postgres"));
-            if (!db.isOpen() && !db.open())
-                throw DatabaseError(db.lastError().text());
-            QSqlQuery query(db);
-            run(query, sql);
-        }
-    }
-    ConnectionSettings m_settings;
-};
-
 void approveRun()
 {
-    if (qEnvironmentVariableIsEmpty("TAVRELO_TEST_PG_PORT")) {
+    if (!BenchDatabase::serverAvailable()) {
         std::fprintf(stderr, "bench_timesheet_screen: approve_run skipped, no TAVRELO_TEST_PG_PORT\n");
         return;
     }
-    ServerDatabase server;
+    BenchDatabase::ServerDatabase server(QStringLiteral("tavrelo_bench_approve"));
     {
         TDM dm;
         DM = &dm;
