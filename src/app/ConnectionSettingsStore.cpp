@@ -19,6 +19,7 @@ const QString SqlServerText = QStringLiteral("SQLServer");
 // The SSL modes as stored; nothing stored is the driver's default.
 const QString SslRequireText = QStringLiteral("require");
 const QString SslVerifyFullText = QStringLiteral("verify-full");
+const QString AccountLoginsText = QStringLiteral("Evet");
 
 QString unscrambled(const QSettings &settings, const QString &key)
 {
@@ -115,6 +116,8 @@ StoredServerSettings read()
         values.kind = values.server.isEmpty() ? DatabaseKind::Embedded : DatabaseKind::SqlServer;
     values.ssl = sslFromText(unscrambled(settings, SslKey));
     values.caFile = unscrambled(settings, CaFileKey);
+    values.accountLogins =
+        values.kind == DatabaseKind::PostgreSql && unscrambled(settings, AccountLoginsKey) == AccountLoginsText;
     return values;
 }
 
@@ -131,6 +134,7 @@ void write(const StoredServerSettings &values)
     settings.setValue(KindKey, TCrypt::Encripta(kindText(values.kind)));
     settings.setValue(SslKey, TCrypt::Encripta(sslText(values.ssl)));
     settings.setValue(CaFileKey, TCrypt::Encripta(values.caFile));
+    settings.setValue(AccountLoginsKey, TCrypt::Encripta(values.accountLogins ? AccountLoginsText : QString()));
     settings.sync();
     if (settings.status() != QSettings::NoError)
         throw AppError(QStringLiteral("Sunucu ayarları kaydedilemedi: %1").arg(settings.fileName()));
@@ -146,10 +150,13 @@ ConnectionSettings toConnectionSettings(const StoredServerSettings &values)
         return settings;
     }
     settings.setHostText(values.server);
-    settings.user = values.user;
-    settings.password = values.password;
     settings.ssl = values.ssl;
     settings.caFile = values.caFile;
+    settings.accountLogins = values.kind == DatabaseKind::PostgreSql && values.accountLogins;
+    if (!settings.accountLogins) {
+        settings.user = values.user;
+        settings.password = values.password;
+    }
     if (!values.database.isEmpty())
         settings.database = values.database;
     return settings;

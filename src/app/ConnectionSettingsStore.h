@@ -14,6 +14,7 @@ struct StoredServerSettings
     QString database;   // server kinds: the database name; embedded: the database file
     SslMode ssl = SslMode::Default; // server kinds
     QString caFile;     // root certificate file for verify-full on PostgreSQL
+    bool accountLogins = false;     // PostgreSQL: each account connects as its own server login
 };
 
 // The per-user settings (UserSettings) holding the
@@ -27,12 +28,13 @@ inline const QString DatabaseKey = QStringLiteral("Data");
 inline const QString KindKey = QStringLiteral("Sürücü");
 inline const QString SslKey = QStringLiteral("SSL");
 inline const QString CaFileKey = QStringLiteral("Kök Sertifika");
+inline const QString AccountLoginsKey = QStringLiteral("Hesap Girişi");
 
 // Nothing stored gives the embedded database in the user's data folder. Throws AppError
 // naming the setting when a stored value does not unscramble or names no known kind.
 StoredServerSettings read();
 
-// Writes the four values, then the kind and the SSL mode; the settings file is readable by
+// Writes the four values, then the kind, the SSL mode and the account-login mode; the settings file is readable by
 // its owner only.
 // Throws AppError when the settings cannot be written.
 void write(const StoredServerSettings &values);

@@ -3,12 +3,14 @@
 #include "ActionRunner.h"
 #include "ClickableLabel.h"
 #include "ColumnLengths.h"
+#include "ConnectionSettingsStore.h"
 #include "DatabaseSetup.h"
 #include "Dialogs.h"
 #include "FirstAccount.h"
 #include "ModalScreen.h"
 #include "PasswordHash.h"
 #include "Permissions.h"
+#include "ServerLogin.h"
 #include "TDM.h"
 #include "TSunucu.h"
 
@@ -182,6 +184,11 @@ void TKullaniciGiris::btnHESAP_OLUSTURClick()
 
 void TKullaniciGiris::checkDatabase()
 {
+    // Account logins connect with the typed credentials, so nothing is reached before them.
+    if (DatabaseSetup::usesAccountLogins()) {
+        showAccountPage(false);
+        return;
+    }
     DatabaseSetup::openConfiguredDatabase(*DM);
     showAccountPage(!DatabaseSetup::hasAccounts(*DM));
 }
@@ -205,6 +212,10 @@ void TKullaniciGiris::showAccountPage(bool firstAccount)
 
 void TKullaniciGiris::login()
 {
+    if (DatabaseSetup::usesAccountLogins()) {
+        loginAsServerAccount();
+        return;
+    }
     DatabaseSetup::openConfiguredDatabase(*DM);
     if (!DatabaseSetup::hasAccounts(*DM)) {
         showAccountPage(true);
@@ -223,6 +234,42 @@ void TKullaniciGiris::login()
     m_throttle.succeeded(name);
     const LoggedInUser user = readUser();
     recordLogin(user.loginName);
+    becomeCurrentUser(user);
+}
+
+void TKullaniciGiris::loginAsServerAccount()
+{
+    const QString password = edtSIFRE->text();
+    const QString name = editKULLANICI_ADI->text();
+    if (password.isEmpty() || name.isEmpty() || m_throttle.remainingMs(name) > 0)
+        return;
+    ConnectionSettings settings = ConnectionSettingsStore::load();
+    settings.user = name;
+    settings.password = password;
+    const ServerLogin::Attempt attempt = ServerLogin::attempt(settings);
+    if (attempt.outcome == ServerLogin::Outcome::Unreachable)
+        throw DatabaseError(QStringLiteral("Veritabanına bağlanılamadı.\n") + attempt.message);
+    if (attempt.outcome == ServerLogin::Outcome::Refused) {
+        m_throttle.failed(name);
+        updateLoginButton();
+        Dialogs::instance().message(WrongCredentialsMessage);
+        return;
+    }
+    DatabaseSetup::openAccountDatabase(*DM, settings);
+    // A server login without an account row of its name is no account of this program.
+    if (!findOwnAccount(name)) {
+        DM->DB.close();
+        Dialogs::instance().message(WrongCredentialsMessage);
+        return;
+    }
+    m_throttle.succeeded(name);
+    const LoggedInUser user = readUser();
+    recordLogin(user.loginName);
+    becomeCurrentUser(user);
+}
+
+void TKullaniciGiris::becomeCurrentUser(const LoggedInUser &user)
+{
     DM->KKullanci = user.loginName;
     DM->KGorunenAd = user.displayName;
     DM->KKunllaniciNo = user.userNo;
@@ -281,6 +328,18 @@ void TKullaniciGiris::updateLoginButton()
     SPED_BTN_1->setToolTip(wait == 0 ? QString() : WaitHint);
     if (wait > 0)
         m_throttleEnd->start(int(wait));
+}
+
+bool TKullaniciGiris::findOwnAccount(const QString &name)
+{
+    // The server has checked the password; the row is read without it (no login may read it).
+    Dataset &users = *DM->KullanicilarDB;
+    users.close();
+    users.setSql({QStringLiteral(" SELECT KIMLIK, KULLANICI_ADI, TURU, GORUNEN_AD FROM KULLANICILAR WHERE "),
+                  QStringLiteral(" KULLANICI_ADI=:KULLANICI_ADI"), QStringLiteral(" ORDER BY KIMLIK")});
+    users.setParam(QStringLiteral("KULLANICI_ADI"), name);
+    users.open();
+    return !users.isEmpty();
 }
 
 TKullaniciGiris::LoggedInUser TKullaniciGiris::readUser()

@@ -59,10 +59,13 @@ private:
     void checkDatabase();
     void showAccountPage(bool firstAccount);
     void login();
+    void loginAsServerAccount();
     bool findUser(const QString &name, const QString &password);
     void recordLogin(const QString &loginName);
     void updateLoginButton();
+    bool findOwnAccount(const QString &name);
     LoggedInUser readUser();
+    void becomeCurrentUser(const LoggedInUser &user);
     void createFirstAccount();
 
     QStackedWidget *pnlSAYFALAR;

@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "TlsCheck.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -58,12 +59,17 @@ TSunucu::TSunucu(QWidget *parent) : QDialog(parent)
     edtSERTIFIKA->setToolTip(QStringLiteral("PostgreSQL sunucusunun sertifikasını doğrulayan kök sertifika (CA) "
                                             "dosyası. Boşsa ~/.postgresql/root.crt kullanılır. SQL Server için "
                                             "FreeTDS ayar dosyasındaki \"ca file\" kullanılır."));
+    chkHESAP_GIRISI = new QCheckBox(QStringLiteral("Her hesap kendi sunucu girişiyle bağlanır"), this);
+    chkHESAP_GIRISI->setObjectName(QStringLiteral("chkHESAP_GIRISI"));
+    chkHESAP_GIRISI->setToolTip(QStringLiteral("Sunucu hazırlığı yapılmış PostgreSQL veritabanı: kullanıcı adı ve "
+                                               "şifre saklanmaz, giriş ekranında yazılanlarla bağlanılır."));
     SPED_BTN_1 = new QPushButton(QStringLiteral("Kaydet"), this);
     SPED_BTN_1->setObjectName(QStringLiteral("SPED_BTN_1"));
     SPED_BTN_1->setAutoDefault(false);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Sürücü"), ComSURUCU);
+    form->addRow(QString(), chkHESAP_GIRISI);
     form->addRow(QStringLiteral("Server Host / İP"), edtSUNUCU);
     form->addRow(QStringLiteral("Kullanıcı Adı"), edtKULLANICI);
     form->addRow(QStringLiteral("Şifre"), edtSIFRE1);
@@ -86,6 +92,7 @@ TSunucu::TSunucu(QWidget *parent) : QDialog(parent)
     ComSURUCU->setCurrentIndex(ComSURUCU->findData(int(stored.kind)));
     ComSSL->setCurrentIndex(ComSSL->findData(int(stored.ssl)));
     edtSERTIFIKA->setText(stored.caFile);
+    chkHESAP_GIRISI->setChecked(stored.accountLogins);
     ComSURUCUChange();
     showStoredPasswordHint();
     connect(ComSSL, &QComboBox::currentIndexChanged, this, &TSunucu::enableCertificateBox);
@@ -93,15 +100,21 @@ TSunucu::TSunucu(QWidget *parent) : QDialog(parent)
     // The stored password belongs to the stored server: it is not sent to another one.
     connect(ComSURUCU, &QComboBox::currentIndexChanged, this, &TSunucu::showStoredPasswordHint);
     connect(edtSUNUCU, &QLineEdit::textChanged, this, &TSunucu::showStoredPasswordHint);
+    connect(chkHESAP_GIRISI, &QCheckBox::toggled, this, &TSunucu::ComSURUCUChange);
     connect(SPED_BTN_1, &QPushButton::clicked, this, &TSunucu::SPED_BTN_1Click);
 }
 
 void TSunucu::ComSURUCUChange()
 {
     // The embedded database needs no server; its "Data Adı" names the database file.
-    const bool server = DatabaseKind(ComSURUCU->currentData().toInt()) != DatabaseKind::Embedded;
-    for (QLineEdit *box : {edtSUNUCU, edtKULLANICI, edtSIFRE1})
-        box->setEnabled(server);
+    const auto kind = DatabaseKind(ComSURUCU->currentData().toInt());
+    const bool server = kind != DatabaseKind::Embedded;
+    // Account logins are PostgreSQL's; with them no user or password is stored.
+    chkHESAP_GIRISI->setEnabled(kind == DatabaseKind::PostgreSql);
+    const bool accountLogins = kind == DatabaseKind::PostgreSql && chkHESAP_GIRISI->isChecked();
+    edtSUNUCU->setEnabled(server);
+    for (QLineEdit *box : {edtKULLANICI, edtSIFRE1})
+        box->setEnabled(server && !accountLogins);
     ComSSL->setEnabled(server);
     enableCertificateBox();
 }
@@ -139,15 +152,18 @@ void TSunucu::store()
         return;
     }
     const bool server = kind != DatabaseKind::Embedded;
+    const bool accountLogins = kind == DatabaseKind::PostgreSql && chkHESAP_GIRISI->isChecked();
+    const bool credentials = server && !accountLogins;
     const QString password =
         edtSIFRE1->text().isEmpty() && storedPasswordApplies() ? m_storedPassword : edtSIFRE1->text();
     const StoredServerSettings values{kind,
                                       server ? edtSUNUCU->text() : QString(),
-                                      server ? edtKULLANICI->text() : QString(),
-                                      server ? password : QString(),
+                                      credentials ? edtKULLANICI->text() : QString(),
+                                      credentials ? password : QString(),
                                       edtDATA->text(),
                                       server ? SslMode(ComSSL->currentData().toInt()) : SslMode::Default,
-                                      edtSERTIFIKA->isEnabled() ? edtSERTIFIKA->text().trimmed() : QString()};
+                                      edtSERTIFIKA->isEnabled() ? edtSERTIFIKA->text().trimmed() : QString(),
+                                      accountLogins};
     // A certificate check that cannot be made is not stored as if it could.
     if (const QString problem = TlsCheck::problem(ConnectionSettingsStore::toConnectionSettings(values));
         !problem.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -10,7 +11,8 @@ class QPushButton;
 // login connects with, stored scrambled in the per-user settings. The screen opens with
 // the stored values except the password, which it never shows: an empty box keeps the
 // stored one while the host and the driver are the stored ones; for another host or
-// driver the stored password is dropped.
+// driver the stored password is dropped. A prepared PostgreSQL database stores no user
+// or password: each account connects with the name and password typed at login.
 class TSunucu : public QDialog
 {
     Q_OBJECT
@@ -32,6 +34,7 @@ private:
 
     QComboBox *ComSURUCU;
     QComboBox *ComSSL;
+    QCheckBox *chkHESAP_GIRISI;
     QLineEdit *edtSUNUCU;
     QLineEdit *edtKULLANICI;
     QLineEdit *edtSIFRE1;

@@ -23,6 +23,9 @@ struct ConnectionSettings
     QString filePath;       // embedded kind; empty: defaultEmbeddedPath()
     SslMode ssl = SslMode::Default; // server kinds
     QString caFile;         // root certificate checking the server's (PostgreSQL, verify-full)
+    // A prepared PostgreSQL database whose accounts are server logins: nothing stored
+    // names a user or password; the login window connects with the typed ones.
+    bool accountLogins = false;
 
     // Splits "host:port" into host and port.
     void setHostText(const QString &text);

@@ -7,6 +7,7 @@
 #include "TSunucu.h"
 #include "UserSettings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -39,6 +40,7 @@ private slots:
     void storedPasswordIsNeverShownAndStaysWithItsServer();
     void settingsFileIsOwnerOnly();
     void verifyFullNeedsARootCertificate();
+    void accountLoginsStoreNoUserOrPassword();
 
 private:
     struct Form
@@ -253,6 +255,15 @@ void ServerSettingsTest::storedValuesBecomeTheConnection_data()
     encrypted.ssl = SslMode::Require;
     QTest::newRow("SQL Server with SSL") << StoredServerSettings{DatabaseKind::SqlServer, "db", "u", "p", "X", SslMode::Require}
                                          << encrypted;
+    ConnectionSettings prepared = server(DatabaseKind::PostgreSql, "db", 0, "X");
+    prepared.user.clear();
+    prepared.password.clear();
+    prepared.accountLogins = true;
+    QTest::newRow("PostgreSQL account logins: no stored user or password reaches the connection")
+        << StoredServerSettings{DatabaseKind::PostgreSql, "db", "u", "p", "X", SslMode::Default, true} << prepared;
+    QTest::newRow("account logins are PostgreSQL's only")
+        << StoredServerSettings{DatabaseKind::SqlServer, "db", "u", "p", "X", SslMode::Default, true}
+        << server(DatabaseKind::SqlServer, "db", 0, "X");
     QTest::newRow("database defaults to TOLVAN") << StoredServerSettings{DatabaseKind::SqlServer, "db", "u", "p", ""}
                                                  << server(DatabaseKind::SqlServer, "db", 0, "TOLVAN");
 }
@@ -471,3 +482,48 @@ void ServerSettingsTest::verifyFullNeedsARootCertificate()
 
 QTEST_MAIN(ServerSettingsTest)
 #include "tst_serversettings.moc"
+
+void ServerSettingsTest::accountLoginsStoreNoUserOrPassword()
+{
+    AppFixture app;
+    TSunucu screen;
+    screen.show();
+    Form form = formOf(screen);
+    auto *accountLogins = screen.findChild<QCheckBox *>("chkHESAP_GIRISI");
+    QVERIFY(accountLogins);
+    chooseKind(form, DatabaseKind::SqlServer);
+    QVERIFY(!accountLogins->isEnabled());
+    chooseKind(form, DatabaseKind::PostgreSql);
+    QVERIFY(accountLogins->isEnabled());
+    ScreenFixture::retype(form.server, "db.example");
+    ScreenFixture::retype(form.user, "tavrelo");
+    ScreenFixture::retype(form.password, "Gizli");
+    ScreenFixture::retype(form.database, "TOLVAN");
+    QTest::mouseClick(accountLogins, Qt::LeftButton);
+    QVERIFY(accountLogins->isChecked());
+    QVERIFY(!form.user->isEnabled());
+    QVERIFY(!form.password->isEnabled());
+    QVERIFY(form.server->isEnabled());
+    QVERIFY(form.ssl->isEnabled());
+    QTest::mouseClick(form.save, Qt::LeftButton);
+    QCOMPARE(screen.result(), int(QDialog::Accepted));
+
+    const QSettings stored = settings();
+    QCOMPARE(stored.value(ConnectionSettingsStore::UserKey).toString(), QString());
+    QCOMPARE(stored.value(ConnectionSettingsStore::PasswordKey).toString(), QString());
+    const ConnectionSettings connection = ConnectionSettingsStore::load();
+    QVERIFY(connection.accountLogins);
+    QCOMPARE(connection.host, QStringLiteral("db.example"));
+    QVERIFY(connection.user.isEmpty());
+    QVERIFY(connection.password.isEmpty());
+
+    // Opened again it shows the choice; unticked, the user and password boxes are back.
+    TSunucu again;
+    again.show();
+    auto *againChoice = again.findChild<QCheckBox *>("chkHESAP_GIRISI");
+    QVERIFY(againChoice->isChecked());
+    QVERIFY(!formOf(again).user->isEnabled());
+    QTest::mouseClick(againChoice, Qt::LeftButton);
+    QVERIFY(formOf(again).user->isEnabled());
+    QVERIFY(formOf(again).password->isEnabled());
+}

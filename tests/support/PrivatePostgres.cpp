@@ -156,6 +156,20 @@ bool PrivatePostgres::restart()
     return stop() && startOnPort();
 }
 
+bool PrivatePostgres::requirePasswords()
+{
+    QFile rules(m_folder + QStringLiteral("/data/pg_hba.conf"));
+    if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_error = rules.errorString();
+        return false;
+    }
+    rules.write("local all all trust\n"
+                "host all postgres 127.0.0.1/32 trust\n"
+                "host all all 127.0.0.1/32 scram-sha-256\n");
+    rules.close();
+    return run(QStringLiteral("pg_ctl"), {QStringLiteral("reload"), QStringLiteral("-D"), m_folder + QStringLiteral("/data")});
+}
+
 ConnectionSettings PrivatePostgres::settings(const QString &database) const
 {
     ConnectionSettings settings;

@@ -23,6 +23,9 @@ public:
     bool start();
     bool stop();
     bool restart();
+    // Makes every login but the superuser "postgres" give its password (SCRAM-SHA-256), as a
+    // real server does; the superuser stays trusted on loopback for the fixtures.
+    bool requirePasswords();
     QString error() const { return m_error; }
 
     // Settings for a database of this server, which createDatabase() makes.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A PostgreSQL database whose accounts are server logins: the server checks the typed name
+// and password. Qt's driver reports a refused password and an unreachable server alike, so
+// the credentials are tried through libpq first, whose connection tells them apart.
+namespace ServerLogin {
+
+enum class Outcome { Accepted, Refused, Unreachable };
+
+struct Attempt
+{
+    Outcome outcome = Outcome::Unreachable;
+    QString message; // the server's or libpq's own text when not accepted
+};
+
+// Connects with settings.user and settings.password and disconnects again. A connection
+// ended at authentication is Refused, whether the password was wrong or no such login
+// exists (the server answers both the same way and libpq gives no SQLSTATE for either).
+Attempt attempt(const ConnectionSettings &settings);
+
+// The SCRAM-SHA-256 verifier of a password, computed on this computer through the open
+// PostgreSQL connection's libpq handle, so only the verifier ever reaches the server.
+// Throws DatabaseError when the connection is no libpq one or libpq cannot compute it.
+QString scramVerifier(const QSqlDatabase &db, const QString &login, const QString &password);
+
+} // namespace ServerLogin
