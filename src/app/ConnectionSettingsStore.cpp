@@ -2,6 +2,7 @@
 
 #include "Crypt.h"
 #include "Errors.h"
+#include "ServerLogin.h"
 #include "UserSettings.h"
 
 #include <QDir>
@@ -98,6 +99,13 @@ QString kindText(DatabaseKind kind)
     case DatabaseKind::SqlServer: return SqlServerText;
     }
     return EmbeddedText;
+}
+
+QString gatePassword()
+{
+    const QSettings settings(UserSettings::Organisation, UserSettings::Application);
+    const QString stored = settings.contains(GatePasswordKey) ? unscrambled(settings, GatePasswordKey) : QString();
+    return stored.isEmpty() ? ServerLogin::DefaultGatePassword : stored;
 }
 
 StoredServerSettings read()

@@ -29,6 +29,7 @@ inline const QString KindKey = QStringLiteral("Sürücü");
 inline const QString SslKey = QStringLiteral("SSL");
 inline const QString CaFileKey = QStringLiteral("Kök Sertifika");
 inline const QString AccountLoginsKey = QStringLiteral("Hesap Girişi");
+inline const QString GatePasswordKey = QStringLiteral("Kapı Şifresi");
 
 // Nothing stored gives the embedded database in the user's data folder. Throws AppError
 // naming the setting when a stored value does not unscramble or names no known kind.
@@ -44,6 +45,10 @@ void write(const StoredServerSettings &values);
 ConnectionSettings toConnectionSettings(const StoredServerSettings &values);
 
 inline ConnectionSettings load() { return toConnectionSettings(read()); }
+
+// The gate login's password on a prepared database (set with the preparation's
+// --gate-password): the stored one, else the preparation's default.
+QString gatePassword();
 
 // The stored text of each kind.
 QString kindText(DatabaseKind kind);

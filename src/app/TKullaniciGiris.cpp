@@ -252,7 +252,9 @@ void TKullaniciGiris::loginAsServerAccount()
     if (attempt.outcome == ServerLogin::Outcome::Refused) {
         m_throttle.failed(name);
         updateLoginButton();
-        Dialogs::instance().message(WrongCredentialsMessage);
+        // An account made before the database was prepared has no login until its password is set.
+        const bool waiting = ServerLogin::waitingForLogin(settings, ConnectionSettingsStore::gatePassword(), name);
+        Dialogs::instance().message(waiting ? LoginWaitingMessage : WrongCredentialsMessage);
         return;
     }
     DatabaseSetup::openAccountDatabase(*DM, settings);

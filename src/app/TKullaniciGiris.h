@@ -23,6 +23,9 @@ public:
     static inline const QString WrongCredentialsMessage = QStringLiteral("Lütfen Bilgilerinizi Kontrol Ediniz.");
     static inline const QString MissingFieldsMessage = QStringLiteral("Lütfen tüm alanları doldurunuz.");
     static inline const QString PasswordMismatchMessage = QStringLiteral("Girdiğiniz şifreler aynı değil.");
+    static inline const QString LoginWaitingMessage =
+        QStringLiteral("Bu hesabın henüz sunucu girişi yok. Yöneticiniz \"Kullanıcı Hesapları\" ekranında "
+                       "hesabın şifresini yeniden belirlemelidir.");
     static inline const QString AccountExistsMessage =
         QStringLiteral("Bu veritabanında artık bir kullanıcı hesabı var. Lütfen giriş yapınız.");
     static inline const QString WaitHint =

@@ -64,9 +64,18 @@ QString DatasetSql::updatableTable(const QString &sql)
     static const QRegularExpression joined(
         QStringLiteral("^\\s*select\\s+.*\\b([A-Za-z_][A-Za-z0-9_]*)\\.\\*.*\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    // Columns by name, or NULL for one the connection may not read.
+    static const QRegularExpression named(
+        QStringLiteral("^\\s*select\\s+(?:(?:null\\s+as\\s+)?[A-Za-z_][A-Za-z0-9_]*\\s*,\\s*)*"
+                       "(?:null\\s+as\\s+)?[A-Za-z_][A-Za-z0-9_]*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*"
+                       "(where\\b.*|order\\b.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto match = single.match(sql);
     if (match.hasMatch())
         return match.captured(1);
+    const auto byName = named.match(sql);
+    if (byName.hasMatch())
+        return byName.captured(1);
     const auto join = joined.match(sql);
     if (join.hasMatch() && join.captured(1).compare(join.captured(2), Qt::CaseInsensitive) == 0)
         return join.captured(2);

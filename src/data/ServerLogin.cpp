@@ -24,9 +24,9 @@ QString sslModeText(SslMode mode)
     return {};
 }
 
-} // namespace
+using ConnectionHandle = std::unique_ptr<PGconn, decltype(&PQfinish)>;
 
-Attempt attempt(const ConnectionSettings &settings)
+ConnectionHandle connect(const ConnectionSettings &settings)
 {
     // The same parameters the Qt driver connects with (SqlDialect::postgresConnectOptions).
     std::vector<std::pair<QByteArray, QByteArray>> parameters{
@@ -49,8 +49,14 @@ Attempt attempt(const ConnectionSettings &settings)
     keys.push_back(nullptr);
     values.push_back(nullptr);
 
-    const std::unique_ptr<PGconn, decltype(&PQfinish)> connection(PQconnectdbParams(keys.data(), values.data(), 0),
-                                                                  &PQfinish);
+    return ConnectionHandle(PQconnectdbParams(keys.data(), values.data(), 0), &PQfinish);
+}
+
+} // namespace
+
+Attempt attempt(const ConnectionSettings &settings)
+{
+    const ConnectionHandle connection = connect(settings);
     if (!connection)
         return {Outcome::Unreachable, QStringLiteral("PostgreSQL istemci kütüphanesi bağlantı kuramadı (bellek yetersiz).")};
     if (PQstatus(connection.get()) == CONNECTION_OK)
@@ -61,6 +67,23 @@ Attempt attempt(const ConnectionSettings &settings)
     if (PQconnectionUsedPassword(connection.get()) || PQconnectionNeedsPassword(connection.get()))
         return {Outcome::Refused, message};
     return {Outcome::Unreachable, message};
+}
+
+bool waitingForLogin(const ConnectionSettings &settings, const QString &gatePassword, const QString &name)
+{
+    ConnectionSettings gate = settings;
+    gate.user = GateLogin;
+    gate.password = gatePassword;
+    const ConnectionHandle connection = connect(gate);
+    if (!connection || PQstatus(connection.get()) != CONNECTION_OK)
+        return false;
+    const QByteArray nameText = name.toUtf8();
+    const char *values[] = {nameText.constData()};
+    const std::unique_ptr<PGresult, decltype(&PQclear)> result(
+        PQexecParams(connection.get(), "SELECT tavrelo_giris_bekliyor($1)", 1, nullptr, values, nullptr, nullptr, 0),
+        &PQclear);
+    return result && PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1
+           && qstrcmp(PQgetvalue(result.get(), 0, 0), "t") == 0;
 }
 
 QString scramVerifier(const QSqlDatabase &db, const QString &login, const QString &password)

@@ -169,6 +169,46 @@ Dataset *TDM::newTimesheetRows(const QString &name, QObject *owner)
     return rows;
 }
 
+bool TDM::hidesOwnerColumns() const
+{
+    return DB.settings().accountLogins && KTuru == QStringLiteral("Firma");
+}
+
+QString TDM::selectFrom(const QString &table) const
+{
+    struct Columns
+    {
+        QStringList all, hidden;
+    };
+    static const QHash<QString, Columns> columnsOf = [] {
+        QStringList timesheet{QStringLiteral("PUANTAJ_KIMLIK"), QStringLiteral("FIRMA_KIMLIK"), QStringLiteral("FIRMA_ADI"),
+                              QStringLiteral("PROJE_KIMLIK"), QStringLiteral("PROJE_ADI"), QStringLiteral("GUZERGAH_KIMLIK"),
+                              QStringLiteral("GUZERGAH"), QStringLiteral("ARAC_PLAKA"), QStringLiteral("ARAC_SAHIBI"),
+                              QStringLiteral("DONEM_AY"), QStringLiteral("DONEM_YIL")};
+        for (int day = 1; day <= 31; ++day)
+            timesheet << QStringLiteral("G%1").arg(day);
+        timesheet << QStringLiteral("FIRMA_TUTAR") << QStringLiteral("ARABACI_TUTAR") << QStringLiteral("ESKTRA_TOPLAM")
+                  << QStringLiteral("ACIKLAMA") << QStringLiteral("EKLEYEN") << QStringLiteral("ISLEM_TARIHI")
+                  << QStringLiteral("ONAYLANDI_MI") << QStringLiteral("ONAYLAYAN") << QStringLiteral("ONAY_TARIHI")
+                  << QStringLiteral("ODENDI_MI") << QStringLiteral("ODEME_YAPAN") << QStringLiteral("ODEME_TARIHI");
+        return QHash<QString, Columns>{
+            {QStringLiteral("tpuantaj"), {timesheet, {QStringLiteral("ARAC_SAHIBI"), QStringLiteral("ARABACI_TUTAR")}}},
+            {QStringLiteral("guzergahlar"),
+             {{QStringLiteral("KIMLIK"), QStringLiteral("GUZERGAH"), QStringLiteral("PLAKA"), QStringLiteral("ARAC_SAHIBI"),
+               QStringLiteral("FIRMA"), QStringLiteral("ARABACI"), QStringLiteral("PROJE_KIMLIK"),
+               QStringLiteral("FIRMA_KIMLIK")},
+              {QStringLiteral("ARAC_SAHIBI"), QStringLiteral("ARABACI")}}},
+        };
+    }();
+    const auto columns = columnsOf.constFind(table.toLower());
+    if (!hidesOwnerColumns() || columns == columnsOf.constEnd())
+        return QStringLiteral("select * from ") + table;
+    QStringList list;
+    for (const QString &column : columns->all)
+        list << (columns->hidden.contains(column) ? QStringLiteral("NULL AS ") + column : column);
+    return QStringLiteral("select %1 from %2").arg(list.join(QStringLiteral(", ")), table);
+}
+
 QString TDM::notApprovedRow()
 {
     return QStringLiteral("ONAYLANDI_MI IS NULL OR ONAYLANDI_MI <> '%1'").arg(Permissions::Yes);

@@ -51,6 +51,13 @@ public:
     // and totals; for screens that read rows without touching the shared one.
     Dataset *newTimesheetRows(const QString &name, QObject *owner);
 
+    // Whether the connection is a "Firma" account's own server login, which may not read the
+    // owner's columns of timesheet rows and routes.
+    bool hidesOwnerColumns() const;
+    // "select * from <table>", or for such a login its columns by name with the owner's
+    // read as NULL, so the rows keep every field and stay writable. Unknown tables: "select *".
+    QString selectFrom(const QString &table) const;
+
     // Conditions on a timesheet row as stored: not approved (the edit guard every update
     // of a day cell holds) and approved (the rows a payment run may mark).
     static QString notApprovedRow();

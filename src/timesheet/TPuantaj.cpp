@@ -357,7 +357,9 @@ void TPuantaj::FormShow()
     PuantajBul();
     Hesapla();
 
-    fillPlateCombo(ComPlaka);
+    // The hidden plate selector lists the vehicles, which a "Firma" login may not read.
+    if (!DM->hidesOwnerColumns())
+        fillPlateCombo(ComPlaka);
 }
 
 void TPuantaj::FirmaProjeBul()
@@ -383,7 +385,7 @@ void TPuantaj::GuzergahBul()
                          {{QStringLiteral("FIRMA_KODU"), FirmaKimlik},
                           {QStringLiteral("PROJE_ADI"), ComProje->currentText()}})
                       .asString(QStringLiteral("KIMLIK"));
-    Dataset &routes = lookUp({QStringLiteral(" SELECT * FROM GUZERGAHLAR  "),
+    Dataset &routes = lookUp({QLatin1Char(' ') + DM->selectFrom(QStringLiteral("GUZERGAHLAR")),
                               QStringLiteral(" WHERE PROJE_KIMLIK=:PROJE_KIMLIK"),
                               QStringLiteral(" AND FIRMA_KIMLIK=:FIRMA_KIMLIK  ORDER BY ") + DM->DB.dialect().turkishCollate(QStringLiteral("GUZERGAH"))},
                              {{QStringLiteral("PROJE_KIMLIK"), ProjeKimlik},
@@ -399,7 +401,7 @@ void TPuantaj::GuzergahBul()
 
 void TPuantaj::AracFiyatBul()
 {
-    Dataset &route = lookUp({QStringLiteral(" SELECT * FROM GUZERGAHLAR  "),
+    Dataset &route = lookUp({QLatin1Char(' ') + DM->selectFrom(QStringLiteral("GUZERGAHLAR")),
                              QStringLiteral(" WHERE PROJE_KIMLIK=:PROJE_KIMLIK"),
                              QStringLiteral(" AND FIRMA_KIMLIK=:FIRMA_KIMLIK"),
                              QStringLiteral(" AND GUZERGAH=:GUZERGAH")},

@@ -10,7 +10,7 @@ void open(TDM &dm, const TimesheetSelection &selection)
     Dataset &puantaj = *dm.PuantajDB;
     puantaj.close();
     puantaj.clearParams();
-    QStringList sql{QStringLiteral(" select * from tPuantaj where PUANTAJ_KIMLIK>0")};
+    QStringList sql{QLatin1Char(' ') + dm.selectFrom(QStringLiteral("tPuantaj")) + QStringLiteral(" where PUANTAJ_KIMLIK>0")};
     auto condition = [&](const QString &column, const QString &value) {
         if (value.isEmpty())
             return;

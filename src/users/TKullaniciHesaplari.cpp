@@ -9,6 +9,7 @@
 #include "IconButton.h"
 #include "LookUp.h"
 #include "RowWrite.h"
+#include "ServerAccounts.h"
 #include "PasswordHash.h"
 #include "PermissionGate.h"
 #include "SpeedButton.h"
@@ -44,14 +45,31 @@ void refuseShortPassword(const QString &password)
 
 QVector<GridColumn> accountColumns()
 {
+    GridColumn password{.caption = QStringLiteral("Şifre"), .field = QStringLiteral("SIFRE"), .width = 160,
+                        .editable = true, .input = CellInput::Secret, .maxLength = PasswordHash::MaxTypedLength};
+    if (ServerAccounts::inUse(DM->DB)) {
+        // The password is the account's server login's; nothing is stored in the row.
+        password.store = [](int row, const QString &typed) {
+            const Dataset &users = *DM->KullaniciHesaplariDB;
+            ServerAccounts::setPassword(DM->DB, users.valueAt(row, users.fieldIndex(QStringLiteral("KIMLIK"))).toLongLong(),
+                                        users.textAt(row, users.fieldIndex(QStringLiteral("KULLANICI_ADI"))), typed);
+        };
+    } else {
+        // The stored value is a hash: the cell shows a mask and takes a new password.
+        password.encode = [](const QString &typed) { return PasswordHash::hash(typed); };
+    }
     return {
         {.caption = QStringLiteral("Türü"), .field = QStringLiteral("TURU"), .width = 140},
         {.caption = QStringLiteral("Kullanıcı Adı"), .field = QStringLiteral("KULLANICI_ADI"), .width = 240},
+<<<<<<< HEAD
         // The stored value is a hash: the cell shows a mask and takes a new password.
         {.caption = QStringLiteral("Şifre"), .field = QStringLiteral("SIFRE"), .width = 160, .editable = true,
          .input = CellInput::Secret, .maxLength = PasswordHash::MaxTypedLength,
          .check = [](const QString &password) { refuseShortPassword(password); },
          .encode = [](const QString &password) { return PasswordHash::hash(password); }},
+=======
+        password,
+>>>>>>> 97e2629 (On a database whose accounts are server logins: the accounts screen adds an account without a password column and gives it its login through tavrelo_hesap_sifresi with a SCRAM verifier computed here, refuses a taken login name or one over 63 bytes before writing anything, and sets a typed password cell the same way; a refused login of an account still waiting for its server login says so (asked through the gate login); a "Firma" login reads timesheet rows and routes by column list with the owner columns as NULL, and its timesheet does not list the vehicles)
         {.caption = QStringLiteral("Görünen Ad"), .field = QStringLiteral("GORUNEN_AD"), .width = 240},
     };
 }
@@ -174,8 +192,12 @@ void TKullaniciHesaplari::clearEntry()
 void TKullaniciHesaplari::FormShow()
 {
     clearEntry();
-    // In the order the accounts were made, the same on every database.
-    requery(*DM->KullaniciHesaplariDB, {QStringLiteral(" SELECT * FROM KULLANICILAR "), QStringLiteral(" ORDER BY KIMLIK")});
+    // In the order the accounts were made, the same on every database. An account login
+    // may not read the password column; the program's own accounts write it by the row.
+    const QString columns = ServerAccounts::inUse(DM->DB)
+                                ? QStringLiteral(" SELECT KIMLIK, KULLANICI_ADI, TURU, GORUNEN_AD, NULL AS SIFRE FROM KULLANICILAR ")
+                                : QStringLiteral(" SELECT * FROM KULLANICILAR ");
+    requery(*DM->KullaniciHesaplariDB, {columns, QStringLiteral(" ORDER BY KIMLIK")});
     EditKullaniciAdi->setFocus();
 }
 
@@ -183,7 +205,14 @@ void TKullaniciHesaplari::SpeedButton1Click()
 {
     if (EditKullaniciAdi->text().isEmpty() || EditKullaniciSifre->text().isEmpty() || EditGorunenAd->text().isEmpty())
         return;
+<<<<<<< HEAD
     refuseShortPassword(EditKullaniciSifre->text());
+=======
+    if (ServerAccounts::inUse(DM->DB)) {
+        addServerAccount();
+        return;
+    }
+>>>>>>> 97e2629 (On a database whose accounts are server logins: the accounts screen adds an account without a password column and gives it its login through tavrelo_hesap_sifresi with a SCRAM verifier computed here, refuses a taken login name or one over 63 bytes before writing anything, and sets a typed password cell the same way; a refused login of an account still waiting for its server login says so (asked through the gate login); a "Firma" login reads timesheet rows and routes by column list with the owner columns as NULL, and its timesheet does not list the vehicles)
     // The row is dropped again when the insert fails, and the boxes keep what was typed.
     appendRow(*DM->KullaniciHesaplariDB, {
         {QStringLiteral("KULLANICI_ADI"), EditKullaniciAdi->text()},
@@ -192,6 +221,24 @@ void TKullaniciHesaplari::SpeedButton1Click()
         {QStringLiteral("GORUNEN_AD"), EditGorunenAd->text()},
     });
     clearEntry();
+}
+
+void TKullaniciHesaplari::addServerAccount()
+{
+    // A login's name is the account's: one per name, as long as the server allows.
+    const QString refusal = ServerAccounts::refusal(DM->DB, EditKullaniciAdi->text());
+    if (!refusal.isEmpty()) {
+        Dialogs::instance().message(refusal);
+        EditKullaniciAdi->setFocus();
+        return;
+    }
+    const qint64 accountNo = ServerAccounts::add(DM->DB, EditKullaniciAdi->text(), EditKullaniciSifre->text(),
+                                                 ComTuru->currentText(), EditGorunenAd->text());
+    FormShow();
+    Dataset &users = *DM->KullaniciHesaplariDB;
+    for (users.first(); !users.eof(); users.next())
+        if (users.asString(QStringLiteral("KIMLIK")) == QString::number(accountNo))
+            break;
 }
 
 void TKullaniciHesaplari::SpeedButton2Click()

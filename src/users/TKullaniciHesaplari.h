@@ -34,6 +34,8 @@ protected:
 
 private:
     QWidget *buildEntryPanel();
+    // Adds the typed account on a database whose accounts are server logins.
+    void addServerAccount();
     void clearEntry();
 
     QComboBox *ComTuru;

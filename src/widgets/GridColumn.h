@@ -33,4 +33,7 @@ struct GridColumn
     // shown, or an error) refuses the text: the editor stays and the row keeps its value.
     std::function<void(const QString &)> check{};
     std::function<QString(const QString &)> encode{}; // Secret cells: what is stored for a typed text
+    // Secret cells: stores the text typed into the row (a model row) itself, in place of the
+    // dataset; the cell keeps showing what the dataset holds.
+    std::function<void(int row, const QString &)> store{};
 };

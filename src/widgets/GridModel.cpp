@@ -200,8 +200,13 @@ bool GridModel::writeCell(const QModelIndex &index, const QVariant &value)
         try {
             if (column->check)
                 column->check(value.toString());
-            const bool secret = column->input == CellInput::Secret && column->encode;
-            written = QIdentityProxyModel::setData(index, secret ? column->encode(value.toString()) : value,
+            const bool secret = column->input == CellInput::Secret;
+            if (secret && column->store) {
+                column->store(index.row(), value.toString());
+                written = true;
+                return;
+            }
+            written = QIdentityProxyModel::setData(index, secret && column->encode ? column->encode(value.toString()) : value,
                                                    Qt::EditRole);
         } catch (const CalculationError &) {
             refusedByRow = true;
