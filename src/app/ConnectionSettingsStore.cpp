@@ -2,7 +2,7 @@
 
 #include "Crypt.h"
 #include "Errors.h"
-#include "ServerLogin.h"
+#include "ServerPreparation.h"
 #include "UserSettings.h"
 
 #include <QDir>
@@ -103,9 +103,9 @@ QString kindText(DatabaseKind kind)
 
 QString gatePassword()
 {
-    const QSettings settings(UserSettings::Organisation, UserSettings::Application);
-    const QString stored = settings.contains(GatePasswordKey) ? unscrambled(settings, GatePasswordKey) : QString();
-    return stored.isEmpty() ? ServerLogin::DefaultGatePassword : stored;
+    // Kept as typed into the settings file: the gate login can ask one question and nothing else.
+    const QString stored = QSettings(UserSettings::Organisation, UserSettings::Application).value(GatePasswordKey).toString();
+    return stored.isEmpty() ? ServerPreparation::DefaultGatePassword : stored;
 }
 
 StoredServerSettings read()

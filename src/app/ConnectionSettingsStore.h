@@ -47,7 +47,8 @@ ConnectionSettings toConnectionSettings(const StoredServerSettings &values);
 inline ConnectionSettings load() { return toConnectionSettings(read()); }
 
 // The gate login's password on a prepared database (set with the preparation's
-// --gate-password): the stored one, else the preparation's default.
+// --gate-password): "Kapı Şifresi" of the settings file, kept as typed there, else the
+// preparation's default.
 QString gatePassword();
 
 // The stored text of each kind.

@@ -64,10 +64,10 @@ QString DatasetSql::updatableTable(const QString &sql)
     static const QRegularExpression joined(
         QStringLiteral("^\\s*select\\s+.*\\b([A-Za-z_][A-Za-z0-9_]*)\\.\\*.*\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    // Columns by name, or NULL for one the connection may not read.
+    // Columns by name, or a typed NULL for one the connection may not read.
     static const QRegularExpression named(
-        QStringLiteral("^\\s*select\\s+(?:(?:null\\s+as\\s+)?[A-Za-z_][A-Za-z0-9_]*\\s*,\\s*)*"
-                       "(?:null\\s+as\\s+)?[A-Za-z_][A-Za-z0-9_]*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*"
+        QStringLiteral("^\\s*select\\s+(?:(?:null(?:::[a-z ]+)?\\s+as\\s+)?[A-Za-z_][A-Za-z0-9_]*\\s*,\\s*)*"
+                       "(?:null(?:::[a-z ]+)?\\s+as\\s+)?[A-Za-z_][A-Za-z0-9_]*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*"
                        "(where\\b.*|order\\b.*)?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto match = single.match(sql);

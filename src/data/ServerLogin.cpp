@@ -1,9 +1,7 @@
 #include "ServerLogin.h"
 
-#include "Errors.h"
+#include "ServerPreparation.h"
 
-#include <QSqlDriver>
-#include <QVariant>
 
 #include <libpq-fe.h>
 
@@ -72,7 +70,7 @@ Attempt attempt(const ConnectionSettings &settings)
 bool waitingForLogin(const ConnectionSettings &settings, const QString &gatePassword, const QString &name)
 {
     ConnectionSettings gate = settings;
-    gate.user = GateLogin;
+    gate.user = ServerPreparation::GateLogin;
     gate.password = gatePassword;
     const ConnectionHandle connection = connect(gate);
     if (!connection || PQstatus(connection.get()) != CONNECTION_OK)
@@ -84,23 +82,6 @@ bool waitingForLogin(const ConnectionSettings &settings, const QString &gatePass
         &PQclear);
     return result && PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1
            && qstrcmp(PQgetvalue(result.get(), 0, 0), "t") == 0;
-}
-
-QString scramVerifier(const QSqlDatabase &db, const QString &login, const QString &password)
-{
-    // Qt's PostgreSQL driver hands out its libpq connection (named by the struct behind PGconn).
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-        throw DatabaseError(QStringLiteral("PostgreSQL bağlantısının tanıtıcısı alınamadı."));
-    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
-    char *verifier = PQencryptPasswordConn(connection, password.toUtf8().constData(), login.toUtf8().constData(),
-                                           "scram-sha-256");
-    if (!verifier)
-        throw DatabaseError(QStringLiteral("Şifre doğrulayıcısı hesaplanamadı: %1")
-                                .arg(QString::fromUtf8(PQerrorMessage(connection)).trimmed()));
-    const QString result = QString::fromUtf8(verifier);
-    PQfreemem(verifier);
-    return result;
 }
 
 } // namespace ServerLogin

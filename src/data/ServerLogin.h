@@ -2,7 +2,6 @@
 
 #include "ConnectionSettings.h"
 
-#include <QSqlDatabase>
 #include <QString>
 
 // A PostgreSQL database whose accounts are server logins: the server checks the typed name
@@ -23,19 +22,10 @@ struct Attempt
 // exists (the server answers both the same way and libpq gives no SQLSTATE for either).
 Attempt attempt(const ConnectionSettings &settings);
 
-// The login through which a workstation asks about an account whose login was refused, and
-// the password the preparation gives it unless told another.
-inline const QString GateLogin = QStringLiteral("tavrelo_kapi");
-inline const QString DefaultGatePassword = QStringLiteral("tavrelo_kapi");
-
 // Whether `name` is an account still waiting for its server login (one made before the
 // database was prepared, whose password has not been set since), asked through the gate
-// login, whose only right is this question. False when the gate cannot answer.
+// login (ServerPreparation::GateLogin), whose only right is this question. False when the
+// gate cannot answer.
 bool waitingForLogin(const ConnectionSettings &settings, const QString &gatePassword, const QString &name);
-
-// The SCRAM-SHA-256 verifier of a password, computed on this computer through the open
-// PostgreSQL connection's libpq handle, so only the verifier ever reaches the server.
-// Throws DatabaseError when the connection is no libpq one or libpq cannot compute it.
-QString scramVerifier(const QSqlDatabase &db, const QString &login, const QString &password);
 
 } // namespace ServerLogin

@@ -178,7 +178,8 @@ QString TDM::selectFrom(const QString &table) const
 {
     struct Columns
     {
-        QStringList all, hidden;
+        QStringList all;
+        QHash<QString, QString> hidden; // column -> its type, so the NULL read in its place keeps it
     };
     static const QHash<QString, Columns> columnsOf = [] {
         QStringList timesheet{QStringLiteral("PUANTAJ_KIMLIK"), QStringLiteral("FIRMA_KIMLIK"), QStringLiteral("FIRMA_ADI"),
@@ -192,12 +193,16 @@ QString TDM::selectFrom(const QString &table) const
                   << QStringLiteral("ONAYLANDI_MI") << QStringLiteral("ONAYLAYAN") << QStringLiteral("ONAY_TARIHI")
                   << QStringLiteral("ODENDI_MI") << QStringLiteral("ODEME_YAPAN") << QStringLiteral("ODEME_TARIHI");
         return QHash<QString, Columns>{
-            {QStringLiteral("tpuantaj"), {timesheet, {QStringLiteral("ARAC_SAHIBI"), QStringLiteral("ARABACI_TUTAR")}}},
+            {QStringLiteral("tpuantaj"),
+             {timesheet,
+              {{QStringLiteral("ARAC_SAHIBI"), QStringLiteral("varchar")},
+               {QStringLiteral("ARABACI_TUTAR"), QStringLiteral("double precision")}}}},
             {QStringLiteral("guzergahlar"),
              {{QStringLiteral("KIMLIK"), QStringLiteral("GUZERGAH"), QStringLiteral("PLAKA"), QStringLiteral("ARAC_SAHIBI"),
                QStringLiteral("FIRMA"), QStringLiteral("ARABACI"), QStringLiteral("PROJE_KIMLIK"),
                QStringLiteral("FIRMA_KIMLIK")},
-              {QStringLiteral("ARAC_SAHIBI"), QStringLiteral("ARABACI")}}},
+              {{QStringLiteral("ARAC_SAHIBI"), QStringLiteral("varchar")},
+               {QStringLiteral("ARABACI"), QStringLiteral("numeric")}}}},
         };
     }();
     const auto columns = columnsOf.constFind(table.toLower());
@@ -205,7 +210,9 @@ QString TDM::selectFrom(const QString &table) const
         return QStringLiteral("select * from ") + table;
     QStringList list;
     for (const QString &column : columns->all)
-        list << (columns->hidden.contains(column) ? QStringLiteral("NULL AS ") + column : column);
+        list << (columns->hidden.contains(column)
+                     ? QStringLiteral("NULL::%1 AS %2").arg(columns->hidden.value(column), column)
+                     : column);
     return QStringLiteral("select %1 from %2").arg(list.join(QStringLiteral(", ")), table);
 }
 

@@ -55,7 +55,7 @@ public:
     // owner's columns of timesheet rows and routes.
     bool hidesOwnerColumns() const;
     // "select * from <table>", or for such a login its columns by name with the owner's
-    // read as NULL, so the rows keep every field and stay writable. Unknown tables: "select *".
+    // read as typed NULLs, so the rows keep every field and stay writable. Unknown tables: "select *".
     QString selectFrom(const QString &table) const;
 
     // Conditions on a timesheet row as stored: not approved (the edit guard every update

@@ -2,7 +2,7 @@
 
 #include "Connection.h"
 #include "Errors.h"
-#include "ServerLogin.h"
+#include "ServerPreparation.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -32,7 +32,7 @@ QSqlQuery run(Connection &connection, const QString &sql, const QVariantList &va
 
 void setLoginPassword(Connection &connection, qint64 accountNo, const QString &name, const QString &password)
 {
-    const QString verifier = ServerLogin::scramVerifier(connection.database(), name, password);
+    const QString verifier = QString::fromLatin1(ServerPreparation::scramVerifier(connection.database(), password, name));
     run(connection, QStringLiteral("SELECT tavrelo_hesap_sifresi(?, ?)"), {accountNo, verifier});
 }
 

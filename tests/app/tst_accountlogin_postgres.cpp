@@ -2,6 +2,7 @@
 #include "Permissions.h"
 #include "PrivatePostgres.h"
 #include "ServerLogin.h"
+#include "ServerPreparation.h"
 #include "TDM.h"
 
 #include <QLineEdit>
@@ -27,7 +28,7 @@ private slots:
     void loginTable();
     void unreachableServerShowsTheError();
     void unpreparedDatabaseIsNamed();
-    void verifierIsComputedHereAndOpensTheLogin();
+    void loginWithAVerifierMadeHere();
 
 private:
     // A login role named `name` with `password`, rights as a prepared database gives staff.
@@ -189,10 +190,11 @@ void AccountLoginTest::unpreparedDatabaseIsNamed()
     QVERIFY(!shell.Anasayfa.isVisible());
 }
 
-void AccountLoginTest::verifierIsComputedHereAndOpensTheLogin()
+void AccountLoginTest::loginWithAVerifierMadeHere()
 {
     AppFixture &app = *m_app;
-    const QString verifier = ServerLogin::scramVerifier(app.db.checkConnection(), loginName("ali"), "Yeni'Şifre");
+    const QString verifier =
+        QString::fromLatin1(ServerPreparation::scramVerifier(app.db.checkConnection(), "Yeni'Şifre", loginName("ali")));
     QVERIFY(verifier.startsWith("SCRAM-SHA-256$4096:"));
     QVERIFY(!verifier.contains("Yeni"));
     addLogin(loginName("ali"), "eski");

@@ -17,7 +17,8 @@
 ScreenFixture::ScreenFixture(const QString &gridName, const QString &table)
     : m_gridName(gridName), m_table(table)
 {
-    m_db = std::make_unique<TestDatabase>();
+    // On PostgreSQL the screens work as a staff administrator's own login, as on a prepared server.
+    m_db = std::make_unique<TestDatabase>(true, TestDatabase::Access::AccountLogin);
     m_dialogs = &ScriptedDialogs::install();
     Today::fix(Today);
     // Window placements go to a settings file of the tests' own; every test starts without one.

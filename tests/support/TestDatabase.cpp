@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "ServerPreparation.h"
 #include "TDM.h"
 
 #include <QDir>
@@ -34,6 +35,22 @@ void adminExec(const QString &sql)
         qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
 }
 
+// The logins the preparation and the accounts of a database made, marked with its name.
+void dropLoginsOf(const QString &database)
+{
+    QSqlQuery logins(adminConnection());
+    logins.prepare(QStringLiteral("SELECT r.rolname FROM pg_roles r JOIN pg_shdescription d"
+                                  " ON d.objoid = r.oid AND d.classoid = 'pg_authid'::regclass WHERE d.description = ?"));
+    logins.addBindValue(QStringLiteral("tavrelo:") + database);
+    if (!logins.exec())
+        return;
+    QStringList names;
+    while (logins.next())
+        names << logins.value(0).toString();
+    for (QString name : std::as_const(names))
+        adminExec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(name.replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+}
+
 } // namespace
 
 bool TestDatabase::isPostgres()
@@ -41,7 +58,7 @@ bool TestDatabase::isPostgres()
     return qEnvironmentVariable("TAVRELO_TEST_BACKEND") == QLatin1String("postgres");
 }
 
-TestDatabase::TestDatabase(bool withSchema)
+TestDatabase::TestDatabase(bool withSchema, Access access)
 {
     const QString id = QUuid::createUuid().toString(QUuid::Id128).left(16);
     if (isPostgres()) {
@@ -66,6 +83,25 @@ TestDatabase::TestDatabase(bool withSchema)
     if (withSchema)
         m_dm->DB.applySchema();
     m_checkName = QStringLiteral("check-") + id;
+    if (isPostgres() && withSchema && access == Access::AccountLogin)
+        prepareForAccountLogins();
+}
+
+void TestDatabase::prepareForAccountLogins()
+{
+    // Logins belong to the whole server, so the administrator's name carries the database's.
+    m_adminLogin = m_settings.database + QStringLiteral("_yonetici");
+    const QString password = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    ServerPreparation preparation(checkConnection());
+    const ServerPreparation::Report report = preparation.run({m_adminLogin, password, QString()});
+    if (!report.refusedNames.isEmpty())
+        qFatal("preparing %s: %s", qPrintable(m_settings.database), qPrintable(report.refusedNames.join(' ')));
+    ConnectionSettings login = m_settings;
+    login.user = m_adminLogin;
+    login.password = password;
+    login.accountLogins = true;
+    m_dm->DB.setSettings(login);
+    m_dm->DB.open();
 }
 
 TestDatabase::~TestDatabase()
@@ -75,8 +111,10 @@ TestDatabase::~TestDatabase()
         QSqlDatabase::database(m_checkName, false).close();
         QSqlDatabase::removeDatabase(m_checkName);
     }
-    if (isPostgres())
+    if (isPostgres()) {
         adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_settings.database));
+        dropLoginsOf(m_settings.database);
+    }
     else
         QDir(m_tempDir).removeRecursively();
 }

@@ -14,13 +14,20 @@ class TDM;
 class TestDatabase
 {
 public:
-    explicit TestDatabase(bool withSchema = true);
+    // How DM reaches a PostgreSQL database: as its owner (the shared login), or as a staff
+    // administrator's own login on the database prepared for account logins.
+    enum class Access { Owner, AccountLogin };
+
+    explicit TestDatabase(bool withSchema = true, Access access = Access::Owner);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
 
     static bool isPostgres();
+    // The owner's settings, which the test's own connections use.
     const ConnectionSettings &settings() const { return m_settings; }
+    // The administrator's login DM uses on a prepared database; empty otherwise.
+    const QString &adminLogin() const { return m_adminLogin; }
     TDM &dm() { return *m_dm; }
 
     // A second connection of its own, for checking what reached the database.
@@ -42,7 +49,10 @@ public:
     void allowWrites(const QString &table, const QString &operation);
 
 private:
+    void prepareForAccountLogins();
+
     ConnectionSettings m_settings;
+    QString m_adminLogin;
     QString m_checkName;
     TDM *m_dm = nullptr;
     QString m_tempDir;
