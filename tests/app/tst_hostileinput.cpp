@@ -519,6 +519,10 @@ void HostileInputTest::accountBoxesAndPasswordCell()
 {
     QFETCH(QString, box);
     QFETCH(QString, column);
+    // On a database prepared for account logins a password becomes the login's, never a
+    // stored hash; tst_serveraccounts_postgres types quotes and Turkish letters there.
+    if (column == "SIFRE" && DM->DB.settings().accountLogins)
+        QSKIP("the password goes to the account's server login, not to SIFRE");
     auto *screen = showOwn(new TKullaniciHesaplari());
     DataGrid *accounts = ScreenFixture::grid(screen, "cxGridDBTableView1");
     int made = 0;
