@@ -46,7 +46,8 @@ void refuseShortPassword(const QString &password)
 QVector<GridColumn> accountColumns()
 {
     GridColumn password{.caption = QStringLiteral("Şifre"), .field = QStringLiteral("SIFRE"), .width = 160,
-                        .editable = true, .input = CellInput::Secret, .maxLength = PasswordHash::MaxTypedLength};
+                        .editable = true, .input = CellInput::Secret, .maxLength = PasswordHash::MaxTypedLength,
+                        .check = [](const QString &typed) { refuseShortPassword(typed); }};
     if (ServerAccounts::inUse(DM->DB)) {
         // The password is the account's server login's; nothing is stored in the row.
         password.store = [](int row, const QString &typed) {
@@ -61,15 +62,7 @@ QVector<GridColumn> accountColumns()
     return {
         {.caption = QStringLiteral("Türü"), .field = QStringLiteral("TURU"), .width = 140},
         {.caption = QStringLiteral("Kullanıcı Adı"), .field = QStringLiteral("KULLANICI_ADI"), .width = 240},
-<<<<<<< HEAD
-        // The stored value is a hash: the cell shows a mask and takes a new password.
-        {.caption = QStringLiteral("Şifre"), .field = QStringLiteral("SIFRE"), .width = 160, .editable = true,
-         .input = CellInput::Secret, .maxLength = PasswordHash::MaxTypedLength,
-         .check = [](const QString &password) { refuseShortPassword(password); },
-         .encode = [](const QString &password) { return PasswordHash::hash(password); }},
-=======
         password,
->>>>>>> 97e2629 (On a database whose accounts are server logins: the accounts screen adds an account without a password column and gives it its login through tavrelo_hesap_sifresi with a SCRAM verifier computed here, refuses a taken login name or one over 63 bytes before writing anything, and sets a typed password cell the same way; a refused login of an account still waiting for its server login says so (asked through the gate login); a "Firma" login reads timesheet rows and routes by column list with the owner columns as NULL, and its timesheet does not list the vehicles)
         {.caption = QStringLiteral("Görünen Ad"), .field = QStringLiteral("GORUNEN_AD"), .width = 240},
     };
 }
@@ -205,14 +198,11 @@ void TKullaniciHesaplari::SpeedButton1Click()
 {
     if (EditKullaniciAdi->text().isEmpty() || EditKullaniciSifre->text().isEmpty() || EditGorunenAd->text().isEmpty())
         return;
-<<<<<<< HEAD
     refuseShortPassword(EditKullaniciSifre->text());
-=======
     if (ServerAccounts::inUse(DM->DB)) {
         addServerAccount();
         return;
     }
->>>>>>> 97e2629 (On a database whose accounts are server logins: the accounts screen adds an account without a password column and gives it its login through tavrelo_hesap_sifresi with a SCRAM verifier computed here, refuses a taken login name or one over 63 bytes before writing anything, and sets a typed password cell the same way; a refused login of an account still waiting for its server login says so (asked through the gate login); a "Firma" login reads timesheet rows and routes by column list with the owner columns as NULL, and its timesheet does not list the vehicles)
     // The row is dropped again when the insert fails, and the boxes keep what was typed.
     appendRow(*DM->KullaniciHesaplariDB, {
         {QStringLiteral("KULLANICI_ADI"), EditKullaniciAdi->text()},

@@ -260,9 +260,9 @@ void ServerSettingsTest::storedValuesBecomeTheConnection_data()
     prepared.password.clear();
     prepared.accountLogins = true;
     QTest::newRow("PostgreSQL account logins: no stored user or password reaches the connection")
-        << StoredServerSettings{DatabaseKind::PostgreSql, "db", "u", "p", "X", SslMode::Default, true} << prepared;
+        << StoredServerSettings{DatabaseKind::PostgreSql, "db", "u", "p", "X", SslMode::Default, QString(), true} << prepared;
     QTest::newRow("account logins are PostgreSQL's only")
-        << StoredServerSettings{DatabaseKind::SqlServer, "db", "u", "p", "X", SslMode::Default, true}
+        << StoredServerSettings{DatabaseKind::SqlServer, "db", "u", "p", "X", SslMode::Default, QString(), true}
         << server(DatabaseKind::SqlServer, "db", 0, "X");
     QTest::newRow("database defaults to TOLVAN") << StoredServerSettings{DatabaseKind::SqlServer, "db", "u", "p", ""}
                                                  << server(DatabaseKind::SqlServer, "db", 0, "TOLVAN");
