@@ -101,6 +101,11 @@ TSunucu::TSunucu(QWidget *parent) : QDialog(parent)
     connect(ComSURUCU, &QComboBox::currentIndexChanged, this, &TSunucu::showStoredPasswordHint);
     connect(edtSUNUCU, &QLineEdit::textChanged, this, &TSunucu::showStoredPasswordHint);
     connect(chkHESAP_GIRISI, &QCheckBox::toggled, this, &TSunucu::ComSURUCUChange);
+    // A workstation of account logins sends passwords to the server: it checks the server's certificate.
+    connect(chkHESAP_GIRISI, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (ticked && SslMode(ComSSL->currentData().toInt()) == SslMode::Default)
+            ComSSL->setCurrentIndex(ComSSL->findData(int(PreparedServerSsl)));
+    });
     connect(SPED_BTN_1, &QPushButton::clicked, this, &TSunucu::SPED_BTN_1Click);
 }
 

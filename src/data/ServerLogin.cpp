@@ -1,7 +1,9 @@
 #include "ServerLogin.h"
 
 #include "ServerPreparation.h"
+#include "TlsCheck.h"
 
+#include <QFile>
 
 #include <libpq-fe.h>
 
@@ -39,6 +41,8 @@ ConnectionHandle connect(const ConnectionSettings &settings)
         parameters.emplace_back("port", QByteArray::number(settings.port));
     if (const QString ssl = sslModeText(settings.ssl); !ssl.isEmpty())
         parameters.emplace_back("sslmode", ssl.toUtf8());
+    if (settings.ssl == SslMode::VerifyFull && !settings.caFile.isEmpty())
+        parameters.emplace_back("sslrootcert", QFile::encodeName(settings.caFile));
     std::vector<const char *> keys, values;
     for (const auto &[key, value] : parameters) {
         keys.push_back(key.constData());
@@ -54,6 +58,9 @@ ConnectionHandle connect(const ConnectionSettings &settings)
 
 Attempt attempt(const ConnectionSettings &settings)
 {
+    // A certificate check that cannot be made is refused before any password is sent.
+    if (const QString tlsProblem = TlsCheck::problem(settings); !tlsProblem.isEmpty())
+        return {Outcome::Unreachable, tlsProblem};
     const ConnectionHandle connection = connect(settings);
     if (!connection)
         return {Outcome::Unreachable, QStringLiteral("PostgreSQL istemci kütüphanesi bağlantı kuramadı (bellek yetersiz).")};

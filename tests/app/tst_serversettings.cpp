@@ -505,6 +505,12 @@ void ServerSettingsTest::accountLoginsStoreNoUserOrPassword()
     QVERIFY(!form.password->isEnabled());
     QVERIFY(form.server->isEnabled());
     QVERIFY(form.ssl->isEnabled());
+    // Ticking it chooses the certificate check, refused here for want of a root certificate.
+    QCOMPARE(SslMode(form.ssl->currentData().toInt()), SslMode::VerifyFull);
+    QTest::mouseClick(form.save, Qt::LeftButton);
+    QVERIFY(screen.isVisible());
+    QCOMPARE(app.dialogs.messages().size(), 1);
+    form.ssl->setCurrentIndex(form.ssl->findData(int(SslMode::Require)));
     QTest::mouseClick(form.save, Qt::LeftButton);
     QCOMPARE(screen.result(), int(QDialog::Accepted));
 
