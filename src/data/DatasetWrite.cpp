@@ -6,6 +6,8 @@
 #include "DatasetSql.h"
 #include "Errors.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -384,6 +386,27 @@ void Dataset::flushBatch(const QString &rowCondition)
         return;
 
     WriteTransaction transaction(*m_connection);
+    // The groups' statements reach rows in no common order; locking every row first, in key
+    // order, keeps two workstations' runs over the same rows from deadlocking.
+    QVariantList allKeys;
+    for (const Group &group : std::as_const(groups))
+        allKeys << group.keys;
+    std::sort(allKeys.begin(), allKeys.end(), [](const QVariant &a, const QVariant &b) {
+        return QVariant::compare(a, b) == QPartialOrdering::Less;
+    });
+    for (qsizetype from = 0; from < allKeys.size(); from += BatchChunk) {
+        const qsizetype count = qMin(BatchChunk, allKeys.size() - from);
+        const QString lock = m_connection->dialect().lockRowsInKeyOrder(m_table, m_keyField, count);
+        if (lock.isEmpty())
+            break;
+        QSqlQuery query(m_connection->database());
+        if (!query.prepare(lock))
+            failStatement(query, transaction);
+        for (const QVariant &value : allKeys.mid(from, count))
+            query.addBindValue(value);
+        if (!query.exec())
+            failStatement(query, transaction);
+    }
     for (const Group &group : std::as_const(groups)) {
         for (qsizetype from = 0; from < group.keys.size(); from += BatchChunk) {
             const qsizetype count = qMin(BatchChunk, group.keys.size() - from);

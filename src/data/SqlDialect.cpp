@@ -82,6 +82,20 @@ QString SqlDialect::unchangedCondition(const QString &column) const
     }
 }
 
+QString SqlDialect::lockRowsInKeyOrder(const QString &table, const QString &keyColumn, qsizetype keyCount) const
+{
+    const QString keys = QStringList(keyCount, QStringLiteral("?")).join(QLatin1Char(','));
+    switch (m_kind) {
+    case DatabaseKind::PostgreSql:
+        return QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3) ORDER BY %2 FOR UPDATE").arg(table, keyColumn, keys);
+    case DatabaseKind::SqlServer:
+        return QStringLiteral("SELECT %2 FROM %1 WITH (UPDLOCK, ROWLOCK) WHERE %2 IN (%3) ORDER BY %2")
+            .arg(table, keyColumn, keys);
+    default:
+        return QString();
+    }
+}
+
 QString SqlDialect::lockRow(const QString &table, const QString &keyColumn) const
 {
     switch (m_kind) {

@@ -35,6 +35,9 @@ public:
     // Reads the key of the row of `table` whose key is bound to its "?" and keeps other
     // transactions from changing or deleting that row until this one ends.
     QString lockRow(const QString &table, const QString &keyColumn) const;
+    // Locks keyCount rows by key in ascending key order, so writers that lock the same rows
+    // first queue behind each other instead of deadlocking; empty where the write lock covers it.
+    QString lockRowsInKeyOrder(const QString &table, const QString &keyColumn, qsizetype keyCount) const;
     // The schema script's resource path.
     QString schemaResource() const;
     // The resource path of the script creating the tables added after the first release,
