@@ -190,8 +190,10 @@ void ServerAccountsTest::accountWithoutLoginIsToldSoAtLogin()
     const QString waiting = fx.loginName("bekleyen");
     fx.exec(QStringLiteral("INSERT INTO KULLANICILAR (KULLANICI_ADI, TURU) VALUES ('%1', 'Kullanıcı')").arg(waiting));
     const ConnectionSettings server = fx.db().settings();
-    StoredServerSettings stored{DatabaseKind::PostgreSql, QStringLiteral("%1:%2").arg(server.host).arg(server.port),
-                                QString(), QString(), server.database};
+    StoredServerSettings stored;
+    stored.kind = DatabaseKind::PostgreSql;
+    stored.server = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+    stored.database = server.database;
     stored.accountLogins = true;
     ConnectionSettingsStore::write(stored);
 
