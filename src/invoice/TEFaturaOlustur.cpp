@@ -46,6 +46,19 @@ void requireFilled(const QString &value, const QString &where)
         refuse(QStringLiteral("e-Fatura için %1 eksik.").arg(where));
 }
 
+// The person's names when the tax number is a TCKN, the tax office and the district and city
+// of the address: what both parties of an invoice need.
+void requirePartyDetails(const EInvoice::Party &party, const QString &where)
+{
+    if (party.kind() == TaxNumber::Kind::Tckn) {
+        requireFilled(party.firstName, where + QStringLiteral(" adı"));
+        requireFilled(party.familyName, where + QStringLiteral(" soyadı"));
+    }
+    requireFilled(party.taxOffice, where + QStringLiteral(" vergi dairesi"));
+    requireFilled(party.district, where + QStringLiteral(" ilçe"));
+    requireFilled(party.city, where + QStringLiteral(" il"));
+}
+
 } // namespace
 
 TEFaturaOlustur::TEFaturaOlustur(QWidget *parent) : QDialog(parent)
@@ -175,13 +188,7 @@ EInvoice::Party TEFaturaOlustur::supplier()
     const QString where = QStringLiteral("\"Firma Bilgileri\" ekranında");
     TaxNumber::require(party.taxNumber, QStringLiteral("Firma Bilgileri: VKN / TCKN"));
     requireFilled(party.title, where + QStringLiteral(" unvan"));
-    if (party.kind() == TaxNumber::Kind::Tckn) {
-        requireFilled(party.firstName, where + QStringLiteral(" adı"));
-        requireFilled(party.familyName, where + QStringLiteral(" soyadı"));
-    }
-    requireFilled(party.taxOffice, where + QStringLiteral(" vergi dairesi"));
-    requireFilled(party.district, where + QStringLiteral(" ilçe"));
-    requireFilled(party.city, where + QStringLiteral(" il"));
+    requirePartyDetails(party, where);
     requireFilled(party.country, where + QStringLiteral(" ülke"));
     if (!CompanyDetails::isInvoicePrefix(m_prefix))
         refuse(QStringLiteral("e-Fatura için \"Firma Bilgileri\" ekranında üç büyük harflik fatura numarası ön ekini giriniz."));
@@ -213,13 +220,7 @@ EInvoice::Party TEFaturaOlustur::customer()
     const QString where = QStringLiteral("\"%1\" firmasının \"Vergi Bilgileri\" grubunda").arg(FFirma);
     requireFilled(party.taxNumber, where + QStringLiteral(" VKN / TCKN"));
     TaxNumber::require(party.taxNumber, QStringLiteral("Vergi Bilgileri: VKN / TCKN"));
-    if (party.kind() == TaxNumber::Kind::Tckn) {
-        requireFilled(party.firstName, where + QStringLiteral(" adı"));
-        requireFilled(party.familyName, where + QStringLiteral(" soyadı"));
-    }
-    requireFilled(party.taxOffice, where + QStringLiteral(" vergi dairesi"));
-    requireFilled(party.district, where + QStringLiteral(" ilçe"));
-    requireFilled(party.city, where + QStringLiteral(" il"));
+    requirePartyDetails(party, where);
     return party;
 }
 
