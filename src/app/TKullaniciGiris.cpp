@@ -226,15 +226,10 @@ void TKullaniciGiris::login()
     if (password.isEmpty() || name.isEmpty() || m_throttle.remainingMs(name) > 0)
         return;
     if (!findUser(name, password)) {
-        m_throttle.failed(name);
-        updateLoginButton();
-        Dialogs::instance().message(WrongCredentialsMessage);
+        refuseLogin(name, WrongCredentialsMessage);
         return;
     }
-    m_throttle.succeeded(name);
-    const LoggedInUser user = readUser();
-    recordLogin(user.loginName);
-    becomeCurrentUser(user);
+    acceptLogin(name);
 }
 
 void TKullaniciGiris::loginAsServerAccount()
@@ -250,11 +245,9 @@ void TKullaniciGiris::loginAsServerAccount()
     if (attempt.outcome == ServerLogin::Outcome::Unreachable)
         throw DatabaseError(QStringLiteral("Veritabanına bağlanılamadı.\n") + attempt.message);
     if (attempt.outcome == ServerLogin::Outcome::Refused) {
-        m_throttle.failed(name);
-        updateLoginButton();
         // An account made before the database was prepared has no login until its password is set.
         const bool waiting = ServerLogin::waitingForLogin(settings, ConnectionSettingsStore::gatePassword(), name);
-        Dialogs::instance().message(waiting ? LoginWaitingMessage : WrongCredentialsMessage);
+        refuseLogin(name, waiting ? LoginWaitingMessage : WrongCredentialsMessage);
         return;
     }
     DatabaseSetup::openAccountDatabase(*DM, settings);
@@ -264,6 +257,18 @@ void TKullaniciGiris::loginAsServerAccount()
         Dialogs::instance().message(WrongCredentialsMessage);
         return;
     }
+    acceptLogin(name);
+}
+
+void TKullaniciGiris::refuseLogin(const QString &name, const QString &message)
+{
+    m_throttle.failed(name);
+    updateLoginButton();
+    Dialogs::instance().message(message);
+}
+
+void TKullaniciGiris::acceptLogin(const QString &name)
+{
     m_throttle.succeeded(name);
     const LoggedInUser user = readUser();
     recordLogin(user.loginName);

@@ -64,6 +64,10 @@ private:
     void login();
     void loginAsServerAccount();
     bool findUser(const QString &name, const QString &password);
+    // A refused try counts against the name and tells the user why.
+    void refuseLogin(const QString &name, const QString &message);
+    // The account's details become the current user's and the login is recorded.
+    void acceptLogin(const QString &name);
     void recordLogin(const QString &loginName);
     void updateLoginButton();
     bool findOwnAccount(const QString &name);
