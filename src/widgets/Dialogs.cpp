@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -82,6 +83,8 @@ QString MessageBoxDialogs::fileName(FileUse use, const QString &caption, const Q
                                     const QString &filter)
 {
     QWidget *parent = QApplication::activeWindow();
-    return use == FileUse::Save ? QFileDialog::getSaveFileName(parent, caption, suggested, filter)
-                                : QFileDialog::getOpenFileName(parent, caption, suggested, filter);
+    // A bare suggested name opens in the user's home folder, not wherever the program was started.
+    const QString start = QDir::home().filePath(suggested);
+    return use == FileUse::Save ? QFileDialog::getSaveFileName(parent, caption, start, filter)
+                                : QFileDialog::getOpenFileName(parent, caption, start, filter);
 }
