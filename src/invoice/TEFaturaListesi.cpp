@@ -83,7 +83,9 @@ void TEFaturaListesi::FormShow()
     setWindowTitle(QStringLiteral("e-Fatura Listesi - %1").arg(FFirma));
     // The XML stays in the database until one is saved.
     requery(*m_invoices,
-            {QStringLiteral("SELECT KIMLIK, FATURA_NO, FATURA_TARIHI, PROJE_ADI, DONEM_AY, DONEM_YIL, MAL_HIZMET_TUTARI,"
+            {QStringLiteral("SELECT KIMLIK, FATURA_NO, FATURA_TARIHI,"
+                            " CASE WHEN PROJE_ADI IS NULL OR PROJE_ADI='' THEN 'Tüm Projeler' ELSE PROJE_ADI END"
+                            " AS PROJE_ADI, DONEM_AY, DONEM_YIL, MAL_HIZMET_TUTARI,"
                             " KDV_TUTARI, TEVKIFAT_TUTARI, ODENECEK_TUTAR, OLUSTURAN, OLUSTURMA_TARIHI"
                             " FROM E_FATURALAR WHERE FIRMA_KIMLIK=:FIRMA_KIMLIK ORDER BY KIMLIK DESC")},
             {{QStringLiteral("FIRMA_KIMLIK"), FFirmaKimlik}});

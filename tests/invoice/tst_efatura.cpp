@@ -164,8 +164,12 @@ private slots:
     void whatTheInvoiceNeedsIsChecked();
     void sequenceHasNoDuplicateAndNoGap();
     void listSavesAgainAndPrints();
+    void listNamesAllProjects();
 
 private:
+    // The values of a column of the firm's invoice list, opened from the firm printout screen.
+    QStringList listedColumn(const QString &field);
+
     std::unique_ptr<InvoiceFixture> m_fx;
     QTemporaryDir m_folder;
 };
@@ -458,6 +462,35 @@ void TestEFatura::listSavesAgainAndPrints()
                                  QStringLiteral("315,74 TL"),
                                  QStringLiteral("Yalnız Üç Bin Dört Yüz Yetmiş Üç Türk Lirası Sekiz Kuruş")})
         QVERIFY2(texts.contains(shown), qPrintable(shown + " not in " + texts.join(" | ")));
+}
+
+// An invoice of all the firm's projects says so in the list, as the firm printout does.
+void TestEFatura::listNamesAllProjects()
+{
+    m_fx->make(InvoiceFixture::Choice::of(QString(), -1), QString());
+    m_fx->dialogs().answer(true); // a second invoice for the month
+    m_fx->make(InvoiceFixture::Choice::of("Fabrika"), QString());
+    QCOMPARE(listedColumn("PROJE_ADI"), (QStringList{"Fabrika", "Tüm Projeler"}));
+}
+
+QStringList TestEFatura::listedColumn(const QString &field)
+{
+    TPPuantajYazdir print;
+    print.FFirma = QStringLiteral("Anka Tekstil");
+    print.FAy = QStringLiteral("Mart");
+    print.FYil = QStringLiteral("2026");
+    TimesheetSelection selection;
+    selection.firmKey = QStringLiteral("1");
+    TimesheetRows::open(m_fx->db().dm(), selection);
+    ScreenFixture::show(&print);
+    QStringList listed;
+    m_fx->dialogs().onExec([&](QDialog *dialog) {
+        if (auto *list = qobject_cast<TEFaturaListesi *>(dialog); list && ScreenFixture::activate(list))
+            listed = ScreenFixture::listed(ScreenFixture::grid(list, "GridEFaturalar"), field);
+        return int(QDialog::Rejected);
+    });
+    ScreenFixture::click(&print, "SpeedEFaturaListesi");
+    return listed;
 }
 
 QTEST_MAIN(TestEFatura)
