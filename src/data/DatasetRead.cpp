@@ -3,10 +3,12 @@
 #include "Connection.h"
 #include "DatasetSql.h"
 #include "Errors.h"
+#include "PgResult.h"
 #include "SqliteLibrary.h"
 #include "StoredValues.h"
 #include "TurkishFormat.h"
 
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -16,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -68,11 +71,13 @@ bool compatible(FieldType defined, FieldType stored)
 }
 
 
-// Named placeholders (":NAME") of a statement, outside quoted literals, in order.
-QStringList placeholders(const QString &sql)
+// Named placeholders (":NAME") of a statement, outside quoted literals, in order; with
+// `numbered`, the text with each written $1, $2... as libpq takes them.
+QStringList placeholders(const QString &sql, QString *numbered = nullptr)
 {
     QStringList names;
     bool quoted = false;
+    qsizetype copied = 0;
     for (qsizetype i = 0; i < sql.size(); ++i) {
         const QChar c = sql.at(i);
         if (c == QLatin1Char('\'')) {
@@ -84,9 +89,16 @@ QStringList placeholders(const QString &sql)
             while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')))
                 ++end;
             names << sql.mid(i + 1, end - i - 1);
+            if (numbered) {
+                *numbered += QStringView(sql).mid(copied, i - copied);
+                *numbered += QLatin1Char('$') + QString::number(names.size());
+                copied = end;
+            }
             i = end - 1;
         }
     }
+    if (numbered)
+        *numbered += QStringView(sql).mid(copied);
     return names;
 }
 
@@ -104,11 +116,66 @@ QString sqliteError(sqlite3 *handle)
     return QString::fromUtf8(sqlite3_errmsg(handle));
 }
 
+// Whether a cell's stored form must be remembered beside the value the field holds.
+bool keepsStoredForm(const QVariant &stored, const QVariant &value, DatabaseKind kind)
+{
+    if (stored.typeId() == QMetaType::QString)
+        // A server compares char(n) ignoring the padding trimmed off; SQLite compares it exactly.
+        return value.typeId() != QMetaType::QString
+               || (value.toString() != stored.toString() && kind == DatabaseKind::Embedded);
+    if (stored.typeId() == QMetaType::QDate)
+        return true;
+    return value.typeId() == QMetaType::QString; // a number read into a text field
+}
+
 // A cell's key in the stored forms of a result.
 qint64 cellKey(int rawRow, int field)
 {
     return (qint64(rawRow) << 16) | field;
 }
+
+// The statement run with libpq on the driver's connection, when that connection is idle and
+// the result holds only types read here; null when the driver is to run it (also for a
+// parameter whose type nothing in the statement settles, ":P IS NULL", which the driver's
+// literals do settle: outside a transaction it may simply run the statement again).
+std::unique_ptr<PgResult> runWithLibpq(const Dataset &dataset, Connection &connection)
+{
+    pg_conn *handle = PgResult::idleConnection(connection.database());
+    if (!handle)
+        return nullptr;
+    QString numbered;
+    QVariantList params;
+    for (const QString &name : placeholders(dataset.sqlText(), &numbered))
+        params << DatasetSql::bindable(dataset.param(name), DatabaseKind::PostgreSql);
+    auto result = std::make_unique<PgResult>(handle, numbered.toUtf8(), params);
+    if (result->failed() && !result->error().nativeErrorCode().startsWith(QLatin1String("42")))
+        throw connection.failure(result->error());
+    return result->readable() ? std::move(result) : nullptr;
+}
+
+// A column's cell of the previous row of a libpq result. As in the SQLite read, neighbouring
+// rows mostly repeat a column's text: a cell whose text equals the one above takes its value.
+struct PreviousCell
+{
+    QByteArray text;
+    QVariant value;
+    QVariant stored;   // the value as the driver gives it, where it must be remembered
+    bool known = false;
+
+    const PreviousCell &take(const PgResult &result, int row, int column, const FieldDef &field)
+    {
+        const char *bytes = result.bytes(row, column);
+        const int size = result.size(row, column);
+        if (known && text.size() == size && std::memcmp(text.constData(), bytes, size) == 0)
+            return *this;
+        const QVariant driverValue = result.value(row, column);
+        value = StoredValues::normalise(field, driverValue);
+        stored = keepsStoredForm(driverValue, value, DatabaseKind::PostgreSql) ? driverValue : QVariant();
+        text = QByteArray(bytes, size);
+        known = true;
+        return *this;
+    }
+};
 
 } // namespace
 
@@ -125,13 +192,47 @@ QVariant DatasetSql::bindable(const QVariant &value, DatabaseKind kind)
 
 void Dataset::readRows()
 {
-    const QSqlDriver *driver = m_connection->database().driver();
-    QVariant handle = driver->handle();
-    if (m_connection->dialect().kind() == DatabaseKind::Embedded && qstrcmp(handle.typeName(), "sqlite3*") == 0
-        && runsOnOurSqlite(driver))
-        readWithSqlite(*static_cast<sqlite3 **>(handle.data()));
-    else
-        readWithQuery();
+    const QSqlDatabase db = m_connection->database();
+    const QSqlDriver *driver = db.driver();
+    const DatabaseKind kind = m_connection->dialect().kind();
+    if (kind == DatabaseKind::Embedded) {
+        QVariant handle = driver->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") == 0 && runsOnOurSqlite(driver))
+            return readWithSqlite(*static_cast<sqlite3 **>(handle.data()));
+    } else if (kind == DatabaseKind::PostgreSql) {
+        if (const std::unique_ptr<PgResult> result = runWithLibpq(*this, *m_connection)) {
+            QStringList columns;
+            QVector<FieldType> types;
+            for (int c = 0; c < result->columnCount(); ++c) {
+                columns << result->columnName(c);
+                types << typeFromMeta(result->columnType(c));
+            }
+            resolveFields(columns, types);
+            const int fieldCount = int(m_fields.size());
+            std::vector<PreviousCell> previous(fieldCount);
+            const int rowCount = result->rowCount();
+            m_rows.reserve(rowCount);
+            for (int r = 0; r < rowCount; ++r) {
+                QVector<QVariant> row;
+                row.reserve(fieldCount);
+                for (int f = 0; f < fieldCount; ++f) {
+                    const int c = m_resultColumn[f];
+                    if (c < 0 || result->isNull(r, c)) {
+                        row.emplaceBack();
+                        continue;
+                    }
+                    const PreviousCell &cell = previous[f].take(*result, r, c, m_fields[f]);
+                    row.emplaceBack(cell.value);
+                    if (!cell.stored.isNull())
+                        keepStoredForm(r, f, cell.stored);
+                }
+                calculateStored(row, r);
+                m_rows << std::move(row);
+            }
+            return;
+        }
+    }
+    readWithQuery();
 }
 
 void Dataset::resolveFields(const QStringList &columns, const QVector<FieldType> &types)
@@ -361,16 +462,7 @@ QVariant Dataset::readStored(int rawRow, int field, const QVariant &stored)
     if (stored.isNull())
         return QVariant();
     const QVariant value = StoredValues::normalise(m_fields[field], stored);
-    bool differs;
-    if (stored.typeId() == QMetaType::QString)
-        // A server compares char(n) ignoring the padding trimmed off; SQLite compares it exactly.
-        differs = value.typeId() != QMetaType::QString
-                  || (value.toString() != stored.toString() && m_connection->dialect().kind() == DatabaseKind::Embedded);
-    else if (stored.typeId() == QMetaType::QDate)
-        differs = true;
-    else
-        differs = value.typeId() == QMetaType::QString; // a number read into a text field
-    if (differs)
+    if (keepsStoredForm(stored, value, m_connection->dialect().kind()))
         keepStoredForm(rawRow, field, stored);
     return value;
 }

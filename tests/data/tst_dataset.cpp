@@ -1,4 +1,5 @@
 #include "Errors.h"
+#include "PgResult.h"
 #include "RowWrite.h"
 #include "SqliteLibrary.h"
 #include "TDM.h"
@@ -7,7 +8,9 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 class DatasetTest : public QObject
@@ -35,6 +38,8 @@ private slots:
     void schemaScriptRollsBackWhenItsCommitFails();
     void embeddedFileIsCreatedOwnerOnly();
     void nativeSqliteHandleOnlyOnTheProgramsOwnLibrary();
+    void serverReadGivesTheDriversValuesAndTypes();
+    void serverReadBindsParametersAsTheDriverDoes();
     void updateWritesOnlyWhereTheRowHoldsWhatWasRead_data();
     void updateWritesOnlyWhereTheRowHoldsWhatWasRead();
     void updateComparesStoredFormsNotShownOnes();
@@ -500,6 +505,122 @@ void DatasetTest::nativeSqliteHandleOnlyOnTheProgramsOwnLibrary()
     // driver, like Qt Core, carries no SQLite at all.
     QCOMPARE(SqliteLibrary::sharedWith(driverCode), !TestDatabase::isPostgres());
     QVERIFY(!SqliteLibrary::sharedWith(reinterpret_cast<const void *>(&qVersion)));
+}
+
+namespace {
+
+const QString ServerTypesTable = QStringLiteral(
+    "CREATE TABLE TURLER (NO integer PRIMARY KEY, KISA smallint, BUYUK bigint, TUTAR numeric(14,2),"
+    " ORAN double precision, KUCUK real, ZAMAN timestamp, ANZAMAN timestamptz, GUN date, SAAT time,"
+    " KOD char(6), AD varchar(255), NOT_ text, EVET boolean)");
+
+} // namespace
+
+// libpq's own read of a result gives, cell by cell, the value and type Qt's driver gives.
+void DatasetTest::serverReadGivesTheDriversValuesAndTypes()
+{
+    if (!TestDatabase::isPostgres())
+        QSKIP("PostgreSQL only");
+    TestDatabase db;
+    db.exec(ServerTypesTable);
+    db.exec(QStringLiteral("INSERT INTO TURLER (NO) VALUES (1)")); // every other cell NULL
+    const QString longName = QStringLiteral("Şükrü O'Neil \\ \"%_") + QString(237, QChar(0x011F));
+    QSqlDatabase check = db.checkConnection();
+    QSqlQuery insert(check);
+    QVERIFY(insert.prepare(QStringLiteral("INSERT INTO TURLER VALUES (2, -7, 9007199254740993, -1234567.89, 0.1, 2.5,"
+                                          " '2026-02-28 23:59:59', '2026-03-01 08:30:00+03', '2024-02-29',"
+                                          " '07:05:00', 'AB', ?, ?, true),"
+                                          " (3, 0, 5, 0, -3e-5, 0, '2026-04-30 12:00:00.25', NULL, '2026-12-31',"
+                                          " '23:59:59', 'ABCDEF', '', ' boşluklu ', false)")));
+    insert.addBindValue(longName);
+    insert.addBindValue(QStringLiteral("çok\nsatırlı"));
+    QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+    QCOMPARE(longName.size(), 255);
+
+    const QString select = QStringLiteral("SELECT * FROM TURLER ORDER BY NO");
+    QSqlQuery driver(check);
+    driver.setForwardOnly(true);
+    driver.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    QVERIFY(driver.exec(select));
+    QVector<QVector<QVariant>> expected;
+    while (driver.next()) {
+        QVector<QVariant> row;
+        for (int c = 0; c < driver.record().count(); ++c)
+            row << driver.value(c);
+        expected << row;
+    }
+    driver.finish();
+
+    pg_conn *connection = PgResult::idleConnection(db.dm().DB.database());
+    QVERIFY(connection);
+    const PgResult result(connection, select.toUtf8(), {});
+    QVERIFY(!result.failed());
+    QVERIFY(result.readable());
+    QCOMPARE(result.rowCount(), 3);
+    QCOMPARE(result.columnCount(), 14);
+    for (int r = 0; r < result.rowCount(); ++r)
+        for (int c = 0; c < result.columnCount(); ++c) {
+            const QVariant ours = result.value(r, c);
+            const QVariant theirs = expected[r][c];
+            const QByteArray where = QStringLiteral("row %1, %2: %3 / %4")
+                                         .arg(r).arg(result.columnName(c), ours.toString(), theirs.toString()).toUtf8();
+            QVERIFY2(ours.isNull() == theirs.isNull(), where.constData());
+            QVERIFY2(ours.metaType() == theirs.metaType(), where.constData());
+            QVERIFY2(ours == theirs, where.constData());
+            QVERIFY2(result.columnType(c) == theirs.metaType() || theirs.typeId() == QMetaType::ULongLong,
+                     where.constData());
+        }
+
+    // Through a dataset without field definitions: numbers and times in the column's types,
+    // char(n) as stored.
+    Dataset turler(QStringLiteral("TURLER"), &db.dm().DB);
+    turler.setSql({QStringLiteral("SELECT * FROM TURLER ORDER BY NO")});
+    turler.open();
+    QCOMPARE(turler.rowCount(), 3);
+    QVERIFY(turler.isNull(QStringLiteral("TUTAR")));
+    turler.next();
+    QCOMPARE(turler.value(QStringLiteral("KOD")), QVariant(QStringLiteral("AB    ")));
+    QCOMPARE(turler.value(QStringLiteral("TUTAR")), QVariant(-1234567.89));
+    QCOMPARE(turler.value(QStringLiteral("BUYUK")), QVariant(qint64(9007199254740993LL)));
+    QCOMPARE(turler.value(QStringLiteral("ZAMAN")), QVariant(QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59))));
+    QCOMPARE(turler.value(QStringLiteral("AD")), QVariant(longName));
+}
+
+void DatasetTest::serverReadBindsParametersAsTheDriverDoes()
+{
+    if (!TestDatabase::isPostgres())
+        QSKIP("PostgreSQL only");
+    TestDatabase db;
+    db.exec(ServerTypesTable);
+    db.exec(QStringLiteral("INSERT INTO TURLER (NO, TUTAR, ZAMAN, KOD, AD) VALUES"
+                           " (1, 10.5, '2026-04-01 00:00:00', 'A', 'O''Neil'), (2, 99.99, '2026-04-30 10:00:00', 'B', 'x'),"
+                           " (3, NULL, NULL, 'C', NULL)"));
+    Dataset turler(QStringLiteral("TURLER"), &db.dm().DB);
+    turler.setSql({QStringLiteral("SELECT NO FROM TURLER WHERE KOD <> ':KOD' AND COALESCE(TUTAR, 0) >= :ALT"),
+                   QStringLiteral(" AND (ZAMAN >= :BAS OR ZAMAN IS NULL) AND (AD = :AD OR :AD = '' OR AD IS NULL)"),
+                   QStringLiteral(" AND NO::text <> :NO ORDER BY NO")});
+    struct Case { QVariant alt, bas, ad, no; QList<int> rows; };
+    const QList<Case> cases = {
+        {10.0, QDateTime(QDate(2026, 4, 1), QTime(0, 0)), QStringLiteral("O'Neil"), QStringLiteral("9"), {1}},
+        {50, QDateTime(QDate(2026, 4, 2), QTime(0, 0)), QStringLiteral("x"), QStringLiteral("9"), {2}},
+        {0, QDate(2026, 1, 1), QStringLiteral("O'Neil"), QStringLiteral("9"), {1, 3}},
+    };
+    for (const Case &c : cases) {
+        turler.close();
+        turler.setParam(QStringLiteral("ALT"), c.alt);
+        turler.setParam(QStringLiteral("BAS"), c.bas);
+        turler.setParam(QStringLiteral("AD"), c.ad);
+        turler.setParam(QStringLiteral("NO"), c.no);
+        turler.open();
+        QList<int> rows;
+        for (int r = 0; r < turler.rowCount(); ++r)
+            rows << turler.valueAt(r, 0).toInt();
+        QCOMPARE(rows, c.rows);
+    }
+    // A statement the server refuses reports its error as the driver's path does.
+    turler.close();
+    turler.setSql({QStringLiteral("SELECT NO FROM TURLER WHERE NO = 1/0")});
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, turler.open());
 }
 
 namespace {
