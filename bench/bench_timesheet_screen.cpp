@@ -154,6 +154,23 @@ void timesheetOpen()
     rounds.report("timesheet_open");
 }
 
+// The month's rows back to unapproved, as the filling left them, and the table vacuumed
+// so that every round starts from the same pages.
+void unapprove(QSqlQuery &maintenance)
+{
+    run(maintenance, QStringLiteral("UPDATE tPuantaj SET ONAYLAYAN=NULL, ONAYLANDI_MI=NULL, ONAY_TARIHI=NULL"));
+    run(maintenance, QStringLiteral("VACUUM tPuantaj"));
+}
+
+void requireApproved(QSqlQuery &check, const char *what)
+{
+    run(check, QStringLiteral("SELECT COUNT(*) FROM tPuantaj WHERE ONAYLAYAN='Ayşe Yılmaz' AND ONAYLANDI_MI='Evet'"
+                              " AND ONAY_TARIHI IS NOT NULL"));
+    const int stamped = check.next() ? check.value(0).toInt() : -1;
+    if (stamped != ApproveRows)
+        throw AppError(QStringLiteral("%1 stamped %2 rows").arg(QLatin1String(what)).arg(stamped));
+}
+
 void approveRun()
 {
     if (!BenchDatabase::serverAvailable()) {
@@ -179,15 +196,20 @@ void approveRun()
 
         BenchTiming::Rounds rounds(WarmUpRuns, MeasuredRuns);
         for (int round = 0; round < rounds.count(); ++round) {
-            run(maintenance, QStringLiteral("VACUUM tPuantaj"));
+            // Each round approves 5,000 unapproved rows the screen has just read.
+            unapprove(maintenance);
+            screen->PuantajBul();
+            screen->Hesapla();
+            paint();
             const double screenMs = timed([&] {
                 approve->click();
                 paint();
             });
             if (dm.POnayYapiliyor != QString() || dm.PuantajDB->isEditing())
                 throw AppError(QStringLiteral("the approval run did not end cleanly"));
+            requireApproved(maintenance, "the approval run");
 
-            run(maintenance, QStringLiteral("VACUUM tPuantaj"));
+            unapprove(maintenance);
             QSqlQuery update(dm.DB.database());
             const double updateMs = timed([&] {
                 if (!update.prepare(QStringLiteral(
@@ -202,16 +224,9 @@ void approveRun()
                 if (!update.exec())
                     throw DatabaseError(update.lastError().text());
             });
-            if (update.numRowsAffected() != ApproveRows)
-                throw AppError(QStringLiteral("the update changed %1 rows").arg(update.numRowsAffected()));
+            requireApproved(maintenance, "the update");
             rounds.add(round, screenMs, updateMs);
         }
-        run(maintenance, QStringLiteral("UPDATE tPuantaj SET ONAYLAYAN=NULL"));
-        approve->click();
-        QSqlQuery check(dm.DB.database());
-        run(check, QStringLiteral("SELECT COUNT(*) FROM tPuantaj WHERE ONAYLAYAN='Ayşe Yılmaz' AND ONAYLANDI_MI='Evet'"));
-        if (!check.next() || check.value(0).toInt() != ApproveRows)
-            throw AppError(QStringLiteral("the approval run stamped %1 rows").arg(check.value(0).toInt()));
         Dialogs::install(std::move(previous));
         DM = nullptr;
         rounds.report("approve_run");
