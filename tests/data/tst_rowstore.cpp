@@ -1,0 +1,188 @@
+#include "RowStore.h"
+
+#include <QDateTime>
+#include <QtTest>
+
+#include <cmath>
+
+// The compact row store gives back exactly what was put in: type, value and NULL.
+class RowStoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void valuesComeBackAsTheyWentIn_data();
+    void valuesComeBackAsTheyWentIn();
+    void columnsWidenAndKeepEarlierValues();
+    void rewritingCellsKeepsTheOthers();
+    void rowsGrowAndShrink();
+};
+
+namespace {
+
+QString describe(const QVariant &value)
+{
+    return QStringLiteral("%1 null=%2 %3").arg(QString::fromLatin1(value.typeName())).arg(value.isNull())
+        .arg(value.toString());
+}
+
+// Same type, same NULL-ness, same value (a NaN equal to a NaN, -0 not equal to 0, a null
+// QString not equal to an empty one).
+bool same(const QVariant &a, const QVariant &b)
+{
+    if (a.metaType() != b.metaType() || a.isNull() != b.isNull())
+        return false;
+    if (a.typeId() == QMetaType::Double) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
+    }
+    if (a.typeId() == QMetaType::QString)
+        return a.toString() == b.toString() && a.toString().isNull() == b.toString().isNull();
+    if (a.typeId() == QMetaType::QDateTime)
+        return a.toDateTime() == b.toDateTime() && a.toDateTime().timeSpec() == b.toDateTime().timeSpec();
+    return a == b;
+}
+
+void compareColumn(const RowStore &store, int column, const QVariantList &expected)
+{
+    for (int row = 0; row < expected.size(); ++row) {
+        const QVariant got = store.value(row, column);
+        if (!same(got, expected[row]))
+            QFAIL(qPrintable(QStringLiteral("row %1: %2, expected %3").arg(row).arg(describe(got),
+                                                                            describe(expected[row]))));
+        QCOMPARE(store.isNull(row, column), expected[row].isNull());
+    }
+}
+
+} // namespace
+
+// Each row puts one column's values in, one after the other, so every column goes from
+// empty through its narrow forms; the last cases mix types in one column.
+void RowStoreTest::valuesComeBackAsTheyWentIn_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    const QDateTime local(QDate(2026, 4, 30), QTime(23, 59, 59, 120));
+    const QDateTime utc(QDate(2026, 4, 30), QTime(23, 59, 59), Qt::UTC);
+    QTest::newRow("integers of every width") << QVariantList{qlonglong(1), QVariant(), qlonglong(-128), qlonglong(300),
+                                                             qlonglong(-70000), qlonglong(1) << 40, qlonglong(7)};
+    QTest::newRow("ints") << QVariantList{1, 2147483647, -2147483647 - 1, QVariant()};
+    QTest::newRow("unsigned") << QVariantList{qulonglong(18446744073709551615ULL), qulonglong(0), uint(4000000000U)};
+    QTest::newRow("bools") << QVariantList{true, false, QVariant(), true};
+    QTest::newRow("doubles") << QVariantList{1.0, 0.0, 2.5, -0.0, 1e300, std::nan(""), 3.0, QVariant(), 2147483648.0};
+    QTest::newRow("integral doubles") << QVariantList{QVariant(), 1.0, 0.0, -3.0, 40000.0, -2147483648.0};
+    QTest::newRow("texts") << QVariantList{QStringLiteral("ABC"), QStringLiteral("ABC"), QString(), QStringLiteral(""),
+                                           QVariant(), QStringLiteral("çğıöşü İ"), QStringLiteral("ABC ")};
+    QTest::newRow("date-times") << QVariantList{local, local, QVariant(), utc, local.addDays(1), QDateTime(),
+                                                QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, 3600)};
+    QTest::newRow("typed NULLs") << QVariantList{QStringLiteral("A"), QVariant(QMetaType::fromType<QString>()),
+                                                 QVariant(QMetaType::fromType<double>()), QVariant()};
+    QTest::newRow("mixed types") << QVariantList{qlonglong(5), 5.0, QStringLiteral("5"), QDate(2026, 4, 1),
+                                                 QByteArray("5"), 5, QVariant()};
+    QTest::newRow("texts then a number") << QVariantList{QStringLiteral("x"), QVariant(), 2.5, QStringLiteral("x")};
+}
+
+void RowStoreTest::valuesComeBackAsTheyWentIn()
+{
+    QFETCH(QVariantList, values);
+    RowStore store;
+    store.reset(2);
+    for (const QVariant &value : values) {
+        const int row = store.appendRow();
+        store.setValue(row, 1, value);
+    }
+    compareColumn(store, 1, values);
+    QVariantList nulls;
+    for (int row = 0; row < values.size(); ++row)
+        nulls << QVariant();
+    compareColumn(store, 0, nulls);
+    store.squeeze();
+    compareColumn(store, 1, values);
+    QVERIFY(same(store.row(0).at(1), values.first()));
+}
+
+// Values written after a column widened (or turned into QVariants) leave the earlier ones
+// as they were, and the typed setters and copies agree with setValue().
+void RowStoreTest::columnsWidenAndKeepEarlierValues()
+{
+    RowStore store;
+    store.reset(4);
+    QVariantList numbers, reals, texts, keys;
+    for (int i = 0; i < 70000; i += 97) {
+        const int row = store.appendRow();
+        store.setInt64(row, 0, i - 35000);
+        numbers << qlonglong(i - 35000);
+        store.setDouble(row, 1, i % 3 ? double(i % 5) : i / 8.0);
+        reals << (i % 3 ? double(i % 5) : i / 8.0);
+        if (i % 7 == 0) {
+            store.copyCell(row - 1 < 0 ? 0 : row - 1, row, 2);
+            texts << (row > 0 ? texts.last() : QVariant());
+        } else {
+            const QString text = QStringLiteral("firma %1").arg(i % 400);
+            store.setText(row, 2, text);
+            texts << text;
+        }
+        // Texts that never repeat stop being looked up in a table of distinct texts.
+        const QString key = QStringLiteral("anahtar %1").arg(i);
+        store.setText(row, 3, key);
+        keys << key;
+    }
+    compareColumn(store, 0, numbers);
+    compareColumn(store, 1, reals);
+    compareColumn(store, 2, texts);
+    compareColumn(store, 3, keys);
+    // A text in a number column turns it into QVariants, earlier values kept.
+    store.setValue(3, 0, QStringLiteral("x"));
+    numbers[3] = QStringLiteral("x");
+    store.setInt64(4, 0, 1);
+    numbers[4] = qlonglong(1);
+    compareColumn(store, 0, numbers);
+}
+
+void RowStoreTest::rewritingCellsKeepsTheOthers()
+{
+    RowStore store;
+    store.reset(4);
+    const QVector<QVariant> first{qlonglong(1), 2.5, QStringLiteral("A"), QDateTime(QDate(2026, 4, 1), QTime(8, 0))};
+    const QVector<QVariant> second{qlonglong(2), QVariant(), QStringLiteral("B"), QVariant()};
+    store.appendRow(first);
+    store.appendRow(second);
+    store.appendRow(first);
+    QCOMPARE(store.row(1), second);
+    QVector<QVariant> changed = second;
+    changed[1] = 1e9 + 0.5;
+    changed[3] = QDateTime(QDate(2026, 4, 2), QTime(9, 0));
+    store.setRow(1, changed);
+    QCOMPARE(store.row(0), first);
+    QCOMPARE(store.row(1), changed);
+    QCOMPARE(store.row(2), first);
+    store.setRow(1, second);
+    QCOMPARE(store.row(1), second);
+    QVERIFY(store.isNull(1, 1));
+    QVERIFY(!store.isNull(2, 1));
+}
+
+void RowStoreTest::rowsGrowAndShrink()
+{
+    RowStore store;
+    store.reset(2);
+    QCOMPARE(store.value(0, 0), QVariant());
+    store.appendRow({QStringLiteral("A"), 1.5});
+    const int row = store.appendRow({QStringLiteral("B"), 2.5});
+    QCOMPARE(store.rowCount(), 2);
+    store.removeLastRow();
+    QCOMPARE(store.rowCount(), 1);
+    QCOMPARE(store.value(row, 0), QVariant());
+    // The row appended in its place starts empty.
+    QCOMPARE(store.appendRow(), row);
+    QVERIFY(store.isNull(row, 0));
+    QCOMPARE(store.value(row, 1), QVariant());
+    QCOMPARE(store.row(0), (QVector<QVariant>{QStringLiteral("A"), 1.5}));
+    QCOMPARE(store.value(0, 5), QVariant());
+    QCOMPARE(store.value(-1, 0), QVariant());
+    store.reset(1);
+    QCOMPARE(store.rowCount(), 0);
+    QCOMPARE(store.columnCount(), 1);
+}
+
+QTEST_GUILESS_MAIN(RowStoreTest)
+#include "tst_rowstore.moc"
