@@ -11,6 +11,31 @@ namespace {
 
 QString upper(const QString &name) { return name.toUpper(); }
 
+// Points the calculation handler at one row (an edit buffer or a stored row) while it runs.
+class CalcTarget
+{
+public:
+    CalcTarget(QVector<QVariant> *&buffer, int &row, QVector<QVariant> *targetBuffer, int targetRow)
+        : m_buffer(buffer), m_row(row), m_previousBuffer(buffer), m_previousRow(row)
+    {
+        buffer = targetBuffer;
+        row = targetRow;
+    }
+    ~CalcTarget()
+    {
+        m_buffer = m_previousBuffer;
+        m_row = m_previousRow;
+    }
+    CalcTarget(const CalcTarget &) = delete;
+    CalcTarget &operator=(const CalcTarget &) = delete;
+
+private:
+    QVector<QVariant> *&m_buffer;
+    int &m_row;
+    QVector<QVariant> *m_previousBuffer;
+    int m_previousRow;
+};
+
 } // namespace
 
 Dataset::Dataset(const QString &name, Connection *connection, QObject *parent)
@@ -57,7 +82,7 @@ void Dataset::open()
     if (m_master)
         m_params.insert(upper(m_masterParam), m_master->isOpen() && !m_master->isEmpty()
                                                    ? m_master->value(m_masterField) : QVariant());
-    m_rows.clear();
+    m_rows.reset(0);
     m_view.clear();
     m_removed.clear();
     m_calcErrors.clear();
@@ -78,7 +103,7 @@ void Dataset::close()
     if (m_state == State::Insert && !m_changed.contains(true))
         cancel();
     checkBrowseMode();
-    m_rows.clear();
+    m_rows.reset(0);
     m_view.clear();
     m_removed.clear();
     m_calcErrors.clear();
@@ -102,8 +127,8 @@ void Dataset::refresh()
 void Dataset::rebuildView()
 {
     m_view.clear();
-    m_view.reserve(m_rows.size());
-    for (int r = 0; r < m_rows.size(); ++r)
+    m_view.reserve(m_rows.rowCount());
+    for (int r = 0; r < m_rows.rowCount(); ++r)
         if (!m_removed.contains(r) && (!m_filtered || !m_filter || m_filter(*this, r)))
             m_view << r;
     m_current = m_view.isEmpty() ? -1 : 0;
@@ -214,22 +239,6 @@ int Dataset::requireField(const QString &name) const
     return index;
 }
 
-QVector<QVariant> &Dataset::currentValues()
-{
-    if (m_calcTarget)
-        return *m_calcTarget;
-    if (isEditing())
-        return m_buffer;
-    if (m_current < 0)
-        throw DatabaseError(QStringLiteral("%1: boş bir veri kümesinde bu işlem yapılamaz.").arg(name()));
-    return m_rows[m_view[m_current]];
-}
-
-const QVector<QVariant> &Dataset::currentValues() const
-{
-    return const_cast<Dataset *>(this)->currentValues();
-}
-
 QVariant Dataset::value(const QString &field) const
 {
     return value(requireField(field));
@@ -237,13 +246,28 @@ QVariant Dataset::value(const QString &field) const
 
 QVariant Dataset::value(int field) const
 {
-    if (m_calcTarget)
-        return m_calcTarget->at(field);
+    if (m_calcBuffer)
+        return m_calcBuffer->at(field);
+    if (m_calcRow >= 0)
+        return m_rows.value(m_calcRow, field);
     if (!isOpen())
         throw DatabaseError(QStringLiteral("%1: kapalı bir veri kümesinde bu işlem yapılamaz.").arg(name()));
-    if (!isEditing() && m_current < 0)
+    if (isEditing())
+        return m_buffer.at(field);
+    if (m_current < 0)
         return QVariant();
-    return currentValues().at(field);
+    return m_rows.value(m_view[m_current], field);
+}
+
+Dataset::CellNumber Dataset::readDoubleOfValue(int field, double &number) const
+{
+    const QVariant v = value(field);
+    if (v.isNull())
+        return CellNumber::Null;
+    if (v.typeId() != QMetaType::Double)
+        return CellNumber::Other;
+    number = *static_cast<const double *>(v.constData());
+    return CellNumber::Double;
 }
 
 Currency Dataset::asCurrency(int field) const { return Currency::fromDouble(StoredValues::numberOf(value(field))); }
@@ -286,16 +310,7 @@ QVariant Dataset::valueAt(int row, int field) const
         return m_buffer.value(field);
     if (row < 0 || row >= m_view.size())
         return QVariant();
-    return m_rows[m_view[row]].value(field);
-}
-
-const QVector<QVariant> *Dataset::valuesAt(int row) const
-{
-    if (row == m_current && isEditing())
-        return &m_buffer;
-    if (row < 0 || row >= m_view.size())
-        return nullptr;
-    return &m_rows[m_view[row]];
+    return m_rows.value(m_view[row], field);
 }
 
 QString Dataset::displayTextAt(int row, int field) const
@@ -314,14 +329,14 @@ QString Dataset::textAt(int row, int field) const
 
 QVariant Dataset::rawValue(int rawRow, const QString &field) const
 {
-    return m_rows.value(rawRow).value(fieldIndex(field));
+    return m_rows.value(rawRow, fieldIndex(field));
 }
 
 void Dataset::setValue(const QString &field, const QVariant &value)
 {
     const int index = requireField(field);
-    if (m_calcTarget) {
-        (*m_calcTarget)[index] = value;
+    if (m_calcBuffer || m_calcRow >= 0) {
+        setCalculated(index, value);
         return;
     }
     if (!isEditing())
@@ -371,18 +386,27 @@ void Dataset::setCalculated(const QString &field, const QVariant &value)
 
 void Dataset::setCalculated(int field, const QVariant &value)
 {
-    if (m_calcTarget)
-        (*m_calcTarget)[field] = value;
+    if (m_calcBuffer)
+        (*m_calcBuffer)[field] = value;
+    else if (m_calcRow >= 0)
+        m_rows.setValue(m_calcRow, field, value);
 }
 
-void Dataset::calculateStored(QVector<QVariant> &row, int rawRow)
+void Dataset::calculateStored(int rawRow)
 {
+    if (!onCalcFields) {
+        m_calcErrors.remove(rawRow);
+        return;
+    }
     try {
-        recalculate(row);
+        const CalcTarget target(m_calcBuffer, m_calcRow, nullptr, rawRow);
+        onCalcFields(*this);
         m_calcErrors.remove(rawRow);
     } catch (const AppError &error) {
         // One row whose totals cannot be computed must not take the others with it.
-        clearCalculated(row);
+        for (int f = 0; f < m_fields.size(); ++f)
+            if (m_fields[f].calculated)
+                m_rows.setValue(rawRow, f, QVariant());
         m_calcErrors.insert(rawRow, error.message());
     }
 }
@@ -405,15 +429,8 @@ void Dataset::recalculate(QVector<QVariant> &row)
 {
     if (!onCalcFields)
         return;
-    QVector<QVariant> *previous = m_calcTarget;
-    m_calcTarget = &row;
-    try {
-        onCalcFields(*this);
-    } catch (...) {
-        m_calcTarget = previous;
-        throw;
-    }
-    m_calcTarget = previous;
+    const CalcTarget target(m_calcBuffer, m_calcRow, &row, -1);
+    onCalcFields(*this);
 }
 
 // --- editing ---------------------------------------------------------------------------
@@ -434,8 +451,7 @@ void Dataset::append()
     m_buffer = QVector<QVariant>(m_fields.size());
     m_changed = QVector<bool>(m_fields.size(), false);
     recalculate(m_buffer);
-    m_rows << m_buffer;
-    m_view << int(m_rows.size() - 1);
+    m_view << m_rows.appendRow(m_buffer);
     setState(State::Insert);
     const int row = int(m_view.size() - 1);
     emit rowInserted(row);
@@ -453,7 +469,7 @@ void Dataset::edit()
         throw DatabaseError(QStringLiteral("%1: boş bir veri kümesinde bu işlem yapılamaz.").arg(name()));
     if (onBeforeEdit)
         onBeforeEdit(*this);
-    m_buffer = m_rows[m_view[m_current]];
+    m_buffer = m_rows.row(m_view[m_current]);
     m_changed = QVector<bool>(m_fields.size(), false);
     setState(State::Edit);
 }
@@ -462,7 +478,8 @@ void Dataset::cancel()
 {
     if (m_state == State::Insert) {
         const int row = m_current;
-        m_rows.remove(m_view[row]);
+        Q_ASSERT(m_view[row] == m_rows.rowCount() - 1); // the row append() added last
+        m_rows.removeLastRow();
         m_view.remove(row);
         m_buffer.clear();
         setState(State::Browse);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "RowStore.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -107,17 +108,21 @@ public:
     QVariant value(int field) const;
     bool isNull(int field) const { return value(field).isNull(); }
     Currency asCurrency(int field) const;
+    // The field as a double without a QVariant in between: Null for NULL, Double with
+    // `number` set for a double, Other for any other value (value() gives it).
+    using CellNumber = RowStore::Number;
+    CellNumber readDouble(int field, double &number) const
+    {
+        return m_calcRow >= 0 ? m_rows.number(m_calcRow, field, number) : readDoubleOfValue(field, number);
+    }
     QString asString(const QString &field) const;    // the field's text ("" for NULL)
     double asDouble(const QString &field) const;      // 0 for NULL; ConversionError for non-numbers
     Currency asCurrency(const QString &field) const;  // 0 for NULL
     QDateTime asDateTime(const QString &field) const; // invalid for NULL
     QString displayText(const QString &field) const;  // text in the field's display format
 
-    // Values of any visible row, for grids and reports.
+    // Values of any visible row, for grids, reports and scans over many cells.
     QVariant valueAt(int row, int fieldIndex) const;
-    // The values valueAt() gives for a visible row, by field index, without copying
-    // them (for scans over many cells); valid until rows change. Null out of range.
-    const QVector<QVariant> *valuesAt(int row) const;
     QString displayTextAt(int row, int fieldIndex) const;
     QString textAt(int row, int fieldIndex) const;
 
@@ -205,9 +210,11 @@ private:
     void setState(State state);
     void moveTo(int row);
     void rebuildView();
+    // Runs the calculation handler over an edit buffer.
     void recalculate(QVector<QVariant> &row);
-    // Calculates a row read or posted; a failure empties its calculated fields and is remembered.
-    void calculateStored(QVector<QVariant> &row, int rawRow);
+    // Calculates a row read or posted, in place; a failure empties its calculated fields and
+    // is remembered.
+    void calculateStored(int rawRow);
     void clearCalculated(QVector<QVariant> &row) const;
     [[noreturn]] void staleRow();
     // Runs the text and reads its rows, through SQLite's own API where the driver allows.
@@ -227,8 +234,7 @@ private:
     void keepStoredForm(int rawRow, int field, const QVariant &stored);
     void forgetStoredForms(int rawRow, const QVector<int> &fields);
     int requireField(const QString &name) const;
-    QVector<QVariant> &currentValues();
-    const QVector<QVariant> &currentValues() const;
+    CellNumber readDoubleOfValue(int field, double &number) const;
     void writeInsert(int rawRow);
     void writeUpdate(int rawRow);
     void addToBatch(int rawRow);
@@ -251,7 +257,7 @@ private:
     QVector<FieldDef> m_fields;          // fields of the open result
     QHash<QString, int> m_fieldIndex;    // upper-case name -> index
     QVector<int> m_resultColumn;         // field -> column of the result, -1 for calculated
-    QVector<QVector<QVariant>> m_rows;   // every row read, calculated values included
+    RowStore m_rows;                     // every row read, calculated values included
     QVector<int> m_view;                 // visible rows (indices into m_rows)
     QSet<int> m_removed;                 // raw rows deleted; kept in m_rows so bookmarks stay valid
     QHash<int, QString> m_calcErrors;    // raw row -> why its calculation failed
@@ -262,7 +268,9 @@ private:
     State m_state = State::Inactive;
     QVector<QVariant> m_buffer;          // the row being edited or inserted
     QVector<bool> m_changed;
-    QVector<QVariant> *m_calcTarget = nullptr;
+    // The row the calculation handler works on: an edit buffer, or a stored row.
+    QVector<QVariant> *m_calcBuffer = nullptr;
+    int m_calcRow = -1;
     int m_disableCount = 0;
     std::function<bool(const Dataset &, int)> m_filter;
     bool m_filtered = false;

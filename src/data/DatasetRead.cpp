@@ -211,24 +211,21 @@ void Dataset::readRows()
             const int fieldCount = int(m_fields.size());
             std::vector<PreviousCell> previous(fieldCount);
             const int rowCount = result->rowCount();
-            m_rows.reserve(rowCount);
+            m_rows.reset(fieldCount);
             for (int r = 0; r < rowCount; ++r) {
-                QVector<QVariant> row;
-                row.reserve(fieldCount);
+                m_rows.appendRow();
                 for (int f = 0; f < fieldCount; ++f) {
                     const int c = m_resultColumn[f];
-                    if (c < 0 || result->isNull(r, c)) {
-                        row.emplaceBack();
-                        continue;
-                    }
+                    if (c < 0 || result->isNull(r, c))
+                        continue; // an appended row's cells are NULL
                     const PreviousCell &cell = previous[f].take(*result, r, c, m_fields[f]);
-                    row.emplaceBack(cell.value);
+                    m_rows.setValue(r, f, cell.value);
                     if (!cell.stored.isNull())
                         keepStoredForm(r, f, cell.stored);
                 }
-                calculateStored(row, r);
-                m_rows << std::move(row);
+                calculateStored(r);
             }
+            m_rows.squeeze();
             return;
         }
     }
@@ -276,6 +273,21 @@ void Dataset::resolveFields(const QStringList &columns, const QVector<FieldType>
         m_fieldIndex.insert(m_fields[f].name.toUpper(), f);
 }
 
+namespace {
+
+// Remembers which row holds a text, until the texts of the column prove not to repeat.
+template<typename Previous>
+void remember(Previous &last, const char *bytes, int size, int row)
+{
+    last.rowOf.insert(QByteArray(bytes, size), row);
+    if (row >= 512 && last.rowOf.size() * 16 >= qsizetype(row) * 15) {
+        last.remembering = false;
+        last.rowOf.clear();
+    }
+}
+
+} // namespace
+
 void Dataset::readWithSqlite(void *rawHandle)
 {
     auto *handle = static_cast<sqlite3 *>(rawHandle);
@@ -316,28 +328,28 @@ void Dataset::readWithSqlite(void *rawHandle)
     const int fieldCount = int(m_fields.size());
     const FieldDef *fields = m_fields.constData();
     const int *resultColumns = m_resultColumn.constData();
-    // Neighbouring rows mostly repeat a column's text (a month's firm and project, its
-    // approval stamp and date): when the bytes equal the previous row's, that row's value
-    // is taken again, which spares converting and parsing and shares the text's storage.
+    m_rows.reset(fieldCount);
+    // Rows mostly repeat a column's text (a month's firm and project, its approval stamp
+    // and date; routes, plates and owners): when the bytes equal those of the last row that
+    // had a text there, or of an earlier row, that row's cell is copied, which spares
+    // converting, parsing and looking up.
     struct Previous
     {
         QByteArray text;
-        QVariant value;
+        int row = -1;      // the last row with a text in this column
         QVariant stored;   // the text as stored, where the value differs from it
-        bool known = false;
+        bool hasStored = false;
+        QHash<QByteArray, int> rowOf; // texts met (kept as read) -> a row holding it
+        bool remembering = true;      // false once the texts hardly repeat
     };
     std::vector<Previous> previous(fieldCount);
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        const int rawRow = int(m_rows.size());
-        QVector<QVariant> row;
-        row.reserve(fieldCount);
+        const int rawRow = m_rows.appendRow();
         for (int f = 0; f < fieldCount; ++f) {
             const int c = resultColumns[f];
-            if (c < 0) {
-                row.emplaceBack();
+            if (c < 0)
                 continue;
-            }
             const FieldDef &field = fields[f];
             // One value handle per cell spares the statement lookup each column_* call makes;
             // such an unprotected value only asks that no other thread uses the connection meanwhile,
@@ -345,61 +357,72 @@ void Dataset::readWithSqlite(void *rawHandle)
             sqlite3_value *cell = sqlite3_column_value(statement, c);
             switch (sqlite3_value_type(cell)) {
             case SQLITE_NULL:
-                row.emplaceBack();
-                break;
+                break; // an appended row's cells are NULL
             case SQLITE_INTEGER:
                 if (field.type == FieldType::Float) {
-                    row.emplaceBack(double(sqlite3_value_int64(cell)));
+                    m_rows.setDouble(rawRow, f, double(sqlite3_value_int64(cell)));
                 } else if (field.type == FieldType::Text) {
-                    row.emplaceBack(QString::number(sqlite3_value_int64(cell)));
+                    m_rows.setText(rawRow, f, QString::number(sqlite3_value_int64(cell)));
                     keepStoredForm(rawRow, f, qint64(sqlite3_value_int64(cell)));
                 } else {
-                    row.emplaceBack(qint64(sqlite3_value_int64(cell)));
+                    m_rows.setInt64(rawRow, f, sqlite3_value_int64(cell));
                 }
                 break;
             case SQLITE_FLOAT:
                 if (field.type == FieldType::Text) {
-                    row.emplaceBack(TurkishFormat::general(sqlite3_value_double(cell)));
+                    m_rows.setText(rawRow, f, TurkishFormat::general(sqlite3_value_double(cell)));
                     keepStoredForm(rawRow, f, sqlite3_value_double(cell));
                 } else {
-                    row.emplaceBack(sqlite3_value_double(cell));
+                    m_rows.setDouble(rawRow, f, sqlite3_value_double(cell));
                 }
                 break;
             default: {
                 const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
                 const int size = sqlite3_value_bytes(cell);
                 Previous &last = previous[f];
-                if (!last.known || last.text.size() != size || std::memcmp(last.text.constData(), bytes, size) != 0) {
+                int earlier = -1;
+                if (last.row >= 0 && last.text.size() == size && std::memcmp(last.text.constData(), bytes, size) == 0) {
+                    m_rows.copyCell(last.row, rawRow, f);
+                } else if (!last.rowOf.isEmpty()
+                           && (earlier = last.rowOf.value(QByteArray::fromRawData(bytes, size), -1)) >= 0) {
+                    m_rows.copyCell(earlier, rawRow, f);
+                    last.stored = QVariant();
+                    last.hasStored = false;
+                    last.text.resize(size);
+                    std::memcpy(last.text.data(), bytes, size);
+                } else {
                     last.stored = QVariant();
                     if (field.type == FieldType::DateTime) {
-                        last.value = StoredValues::dateTime(bytes, size);
+                        m_rows.setValue(rawRow, f, StoredValues::dateTime(bytes, size));
                         if (StoredValues::dateTimeKey(bytes, size) < 0) // an older form, or no date at all
                             last.stored = QString::fromUtf8(bytes, size);
                     } else {
                         const QString text = QString::fromUtf8(bytes, size);
                         if (field.type == FieldType::Float || field.type == FieldType::Integer) {
-                            last.value = StoredValues::normalise(field, text);
+                            m_rows.setValue(rawRow, f, StoredValues::normalise(field, text));
                             last.stored = text;
                         } else {
-                            last.value = field.fixedWidth ? StoredValues::trimRight(text) : text;
+                            m_rows.setText(rawRow, f, field.fixedWidth ? StoredValues::trimRight(text) : text);
                             if (field.fixedWidth && size > 0 && bytes[size - 1] == ' ')
                                 last.stored = text;
+                            else if (last.remembering)
+                                remember(last, bytes, size, rawRow);
                         }
                     }
                     last.text.resize(size);
                     std::memcpy(last.text.data(), bytes, size);
-                    last.known = true;
+                    last.hasStored = !last.stored.isNull();
                 }
-                row.emplaceBack(last.value);
-                if (!last.stored.isNull())
+                last.row = rawRow;
+                if (last.hasStored)
                     keepStoredForm(rawRow, f, last.stored);
                 break;
             }
             }
         }
-        calculateStored(row, rawRow);
-        m_rows << std::move(row);
+        calculateStored(rawRow);
     }
+    m_rows.squeeze();
     if (rc != SQLITE_DONE)
         throw DatabaseError(sqliteError(handle));
 }
@@ -421,16 +444,17 @@ void Dataset::readWithQuery()
     resolveFields(columns, types);
 
     const int fieldCount = int(m_fields.size());
-    QVector<QVariant> row(fieldCount);
+    m_rows.reset(fieldCount);
     while (query.next()) {
-        const int rawRow = int(m_rows.size());
+        const int rawRow = m_rows.appendRow();
         for (int f = 0; f < fieldCount; ++f) {
             const int c = m_resultColumn[f];
-            row[f] = c < 0 ? QVariant() : readStored(rawRow, f, query.value(c));
+            if (c >= 0)
+                m_rows.setValue(rawRow, f, readStored(rawRow, f, query.value(c)));
         }
-        calculateStored(row, rawRow);
-        m_rows << row;
+        calculateStored(rawRow);
     }
+    m_rows.squeeze();
     if (query.lastError().isValid())
         throw m_connection->failure(query.lastError());
 }

@@ -112,8 +112,8 @@ void Dataset::post()
         addToBatch(rawRow);
     else
         writeUpdate(rawRow);
-    calculateStored(m_buffer, rawRow);
-    m_rows[rawRow] = m_buffer;
+    m_rows.setRow(rawRow, m_buffer);
+    calculateStored(rawRow);
     m_buffer.clear();
     setState(State::Browse);
     emit rowChanged(m_current);
@@ -218,7 +218,7 @@ void Dataset::writeUpdate(int rawRow)
     for (int f = 0; f < m_changed.size(); ++f)
         if (m_changed[f])
             set << f;
-    const QVector<QVariant> &asRead = m_rows[rawRow];
+    const QVector<QVariant> asRead = m_rows.row(rawRow);
     const QVector<int> columns = columnsToWrite(asRead, m_buffer, set);
     if (columns.isEmpty())
         return;
@@ -275,7 +275,7 @@ void Dataset::remove()
         cancel();
     if (m_table.isEmpty() || m_keyField.isEmpty())
         throw DatabaseError(QStringLiteral("%1: bu sorgunun sonucu güncellenemez.").arg(name()));
-    const QVariant key = m_rows[m_view[m_current]][requireField(m_keyField)];
+    const QVariant key = m_rows.value(m_view[m_current], requireField(m_keyField));
     WriteTransaction transaction(*m_connection);
     QSqlQuery query(m_connection->database());
     if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_table, m_keyField)))
@@ -329,7 +329,7 @@ void Dataset::addToBatch(int rawRow)
     auto found = m_batch->byRow.constFind(rawRow);
     if (found == m_batch->byRow.constEnd()) {
         found = m_batch->byRow.insert(rawRow, int(m_batch->posts.size()));
-        m_batch->posts.append({rawRow, m_rows[rawRow], {}});
+        m_batch->posts.append({rawRow, m_rows.row(rawRow), {}});
     }
     PendingPost &pending = m_batch->posts[*found];
     for (int f = 0; f < m_changed.size(); ++f)
@@ -340,7 +340,7 @@ void Dataset::addToBatch(int rawRow)
 void Dataset::restoreBatch()
 {
     for (const PendingPost &pending : std::as_const(m_batch->posts))
-        m_rows[pending.rawRow] = pending.before;
+        m_rows.setRow(pending.rawRow, pending.before);
     delete m_batch;
     m_batch = nullptr;
     emit controlsEnabled();
@@ -362,7 +362,7 @@ void Dataset::flushBatch(const QString &rowCondition)
     QHash<QString, int> groupOf;
     const int key = requireField(m_keyField);
     for (const PendingPost &pending : std::as_const(m_batch->posts)) {
-        const QVector<QVariant> &now = m_rows[pending.rawRow];
+        const QVector<QVariant> now = m_rows.row(pending.rawRow);
         const QVector<int> columns = columnsToWrite(pending.before, now, pending.columns);
         if (columns.isEmpty())
             continue;

@@ -68,15 +68,30 @@ QVector<FieldDef> permissionFields()
 
 // A day cell read as Currency, as a double. A whole number of trips (what is normally entered)
 // converts to itself exactly, so it skips the conversion; any other value goes through it.
-double tripsOfDay(const Dataset &dataset, int day, const QVariant &cell)
+// NULL counts nothing.
+double tripsOfDay(const Dataset &dataset, int day)
 {
     constexpr double exactLimit = 1e11; // below 2^53 / Currency::Scale: scaling and back stay exact
-    if (cell.typeId() == QMetaType::Double) {
-        const double trips = *static_cast<const double *>(cell.constData());
+    double trips = 0;
+    switch (dataset.readDouble(day, trips)) {
+    case Dataset::CellNumber::Null:
+        return 0;
+    case Dataset::CellNumber::Double:
         if (std::fabs(trips) < exactLimit && double(qint64(trips)) == trips)
             return trips;
+        break;
+    case Dataset::CellNumber::Other:
+        break;
     }
     return dataset.asCurrency(day).toDouble();
+}
+
+// A price read as Currency (NULL is 0).
+Currency priceOf(const Dataset &dataset, int field)
+{
+    double price = 0;
+    return dataset.readDouble(field, price) == Dataset::CellNumber::Double ? Currency::fromDouble(price)
+                                                                           : dataset.asCurrency(field);
 }
 
 } // namespace
@@ -242,18 +257,15 @@ void TDM::PuantajDBCalcFields(Dataset &dataset)
     double sum = 0;
     std::exception_ptr cellError;
     try {
-        for (int day : f.days) {
-            const QVariant cell = dataset.value(day);
-            if (cell.isValid() && !cell.isNull()) // an invalid value is null; the first test is the cheap one
-                sum += tripsOfDay(dataset, day, cell);
-        }
+        for (int day : f.days)
+            sum += tripsOfDay(dataset, day);
     } catch (const ConversionError &) {
         cellError = std::current_exception(); // the totals still take the cells summed so far
     }
     const Currency trips = Currency::fromDouble(sum);
     dataset.setCalculated(f.trips, trips.toDouble());
-    dataset.setCalculated(f.firmTotal, (trips * dataset.asCurrency(f.firmPrice)).toDouble());
-    dataset.setCalculated(f.ownerTotal, (trips * dataset.asCurrency(f.ownerPrice)).toDouble());
+    dataset.setCalculated(f.firmTotal, (trips * priceOf(dataset, f.firmPrice)).toDouble());
+    dataset.setCalculated(f.ownerTotal, (trips * priceOf(dataset, f.ownerPrice)).toDouble());
     if (cellError)
         std::rethrow_exception(cellError);
 }

@@ -81,25 +81,24 @@ YearFigures YearFigures::read(Dataset &rows, const Query &query)
     const int tripsField = rows.fieldIndex(QStringLiteral("SEFER"));
     const int firmPriceField = rows.fieldIndex(QStringLiteral("FIRMA_TUTAR"));
     const int ownerPriceField = rows.fieldIndex(QStringLiteral("ARABACI_TUTAR"));
-    auto amount = [](Currency trips, const QVector<QVariant> &cells, int priceField) {
-        return priceField < 0 ? Currency() : trips * Currency::fromDouble(cells[priceField].toDouble());
+    auto amount = [&rows](Currency trips, int row, int priceField) {
+        return priceField < 0 ? Currency() : trips * Currency::fromDouble(rows.valueAt(row, priceField).toDouble());
     };
     QHash<QString, Share> projects;
     QHash<QString, Share> vehicles;
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const QVector<QVariant> &cells = *rows.valuesAt(row);
-        const Currency trips = Currency::fromDouble(cells[tripsField].toDouble());
-        const Currency firm = amount(trips, cells, firmPriceField);
-        const Currency owner = amount(trips, cells, ownerPriceField);
+        const Currency trips = Currency::fromDouble(rows.valueAt(row, tripsField).toDouble());
+        const Currency firm = amount(trips, row, firmPriceField);
+        const Currency owner = amount(trips, row, ownerPriceField);
         // A row of a month that is not one of the twelve names counts for the year only.
-        const int month = monthOf.value(cells[monthField].toString().trimmed());
+        const int month = monthOf.value(rows.valueAt(row, monthField).toString().trimmed());
         if (month > 0) {
             figures.m_trips[month - 1] = figures.m_trips[month - 1] + trips;
             figures.m_firmAmount[month - 1] = figures.m_firmAmount[month - 1] + firm;
             figures.m_ownerAmount[month - 1] = figures.m_ownerAmount[month - 1] + owner;
         }
-        const QString project = cells[projectField].toString().trimmed();
-        const QString plate = cells[plateField].toString().trimmed();
+        const QString project = rows.valueAt(row, projectField).toString().trimmed();
+        const QString plate = rows.valueAt(row, plateField).toString().trimmed();
         Share &projectShare = projects[project];
         projectShare.name = project;
         add(projectShare, trips, firm, owner);

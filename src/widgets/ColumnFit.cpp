@@ -126,24 +126,18 @@ QVector<int> ColumnFit::widestTexts(const GridModel &model, const QVector<int> &
         }
     }
 
-    // Row by row, so each row's values are read from memory once; the stored type is
-    // compared by its interface, with no library call per cell.
+    // The stored type is compared by its interface, with no library call per cell.
     const QtPrivate::QMetaTypeInterface *const textType = QMetaType::fromType<QString>().iface();
     const QtPrivate::QMetaTypeInterface *const realType = QMetaType::fromType<double>().iface();
     std::vector<Scan *> measured;
     for (Scan &scan : scans)
         if (scan.field >= 0)
             measured.push_back(&scan);
-    const int fields = set->fieldCount();
     last = std::min(last, set->rowCount() - 1);
     for (int row = std::max(first, 0); row <= last; ++row) {
-        const QVector<QVariant> *values = set->valuesAt(row);
-        if (!values || values->size() < fields)
-            continue;
-        const QVariant *cells = values->constData();
         for (Scan *measuring : measured) {
             Scan &scan = *measuring;
-            const QVariant &value = cells[scan.field];
+            const QVariant value = set->valueAt(row, scan.field);
             const QtPrivate::QMetaTypeInterface *type = value.data_ptr().typeInterface();
             if (!type)
                 continue;
