@@ -75,6 +75,8 @@ TAnasayfa::TAnasayfa(QWidget *parent) : QMainWindow(parent), m_launchers(launche
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TAnasayfa::Timer1Timer);
     Timer1->start();
+    // The window is built at login: its clock shows the time from the first paint.
+    Timer1Timer();
 }
 
 QWidget *TAnasayfa::buildMenu()
@@ -172,7 +174,7 @@ void TAnasayfa::showEvent(QShowEvent *event)
 
 void TAnasayfa::FormShow()
 {
-    // The window is created hidden at start-up; its pictures and icons are read when it is first shown.
+    // The window may be built before it is shown; its pictures and icons are read when it is first shown.
     if (Image1->pixmap().isNull())
         loadPictures();
     const bool firmaUser = DM->KTuru == FirmaUserType;

@@ -54,7 +54,7 @@ public:
     {
         T *found = m_shell->KullaniciGiris.findChild<T *>(name);
         if (!found)
-            found = m_shell->Anasayfa.findChild<T *>(name);
+            found = m_shell->anasayfa().findChild<T *>(name);
         return found;
     }
 

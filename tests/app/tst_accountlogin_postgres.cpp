@@ -143,7 +143,7 @@ void AccountLoginTest::loginTable()
         QCOMPARE(DM->KKunllaniciNo, QString::number(id));
         QCOMPARE(DM->KTuru, name == "ali" ? QStringLiteral("Kullanıcı") : QStringLiteral("Firma"));
         QCOMPARE(DM->flag("KAyarlar"), name == "ali" ? Permissions::Yes : QString());
-        QVERIFY(shell.Anasayfa.isVisible());
+        QVERIFY(shell.anasayfa().isVisible());
         QCOMPARE(app.control<QLineEdit>("edtSIFRE")->text(), QString());
         // The program's connection is the account's own login.
         QSqlQuery who(DM->DB.database());
@@ -154,7 +154,7 @@ void AccountLoginTest::loginTable()
     QCOMPARE(app.dialogs.messages(),
              outcome == Outcome::Refused ? QStringList{TKullaniciGiris::WrongCredentialsMessage} : QStringList());
     QVERIFY(DM->KKullanci.isEmpty());
-    QVERIFY(!shell.Anasayfa.isVisible());
+    QVERIFY(!shell.anasayfa().isVisible());
     QVERIFY(shell.KullaniciGiris.isVisible());
 }
 
@@ -172,7 +172,7 @@ void AccountLoginTest::unreachableServerShowsTheError()
     QCOMPARE(app.dialogs.messages(), QStringList());
     QCOMPARE(app.dialogs.errors().size(), 1);
     QVERIFY(app.dialogs.errors().first().startsWith("Veritabanına bağlanılamadı."));
-    QVERIFY(!shell.Anasayfa.isVisible());
+    QVERIFY(!shell.anasayfa().isVisible());
 }
 
 void AccountLoginTest::unpreparedDatabaseIsNamed()
@@ -187,7 +187,7 @@ void AccountLoginTest::unpreparedDatabaseIsNamed()
     QVERIFY(app.dialogs.errors().first().contains("hazırlanmamış"));
     QVERIFY(!DM->DB.isOpen());
     QVERIFY(DM->KKullanci.isEmpty());
-    QVERIFY(!shell.Anasayfa.isVisible());
+    QVERIFY(!shell.anasayfa().isVisible());
 }
 
 void AccountLoginTest::loginWithAVerifierMadeHere()

@@ -166,7 +166,7 @@ void FirstRunTest::firstAccountWithSampleData()
     QCOMPARE(DM->KKullanci, QStringLiteral("yönetici"));
     QCOMPARE(DM->KKunllaniciNo, QString::number(id));
     QCOMPARE(DM->flag("KPuantajListe"), Permissions::Yes);
-    QVERIFY(shell.Anasayfa.isVisible());
+    QVERIFY(shell.anasayfa().isVisible());
     QVERIFY(!shell.KullaniciGiris.isVisible());
 }
 
@@ -179,7 +179,7 @@ void FirstRunTest::firstAccountWithoutSampleData()
     QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM KULLANICILAR").toInt(), 1);
     QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM FIRMALAR").toInt(), 0);
     QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM KullaniciFirmalar").toInt(), 0);
-    QVERIFY(shell.Anasayfa.isVisible());
+    QVERIFY(shell.anasayfa().isVisible());
 }
 
 void FirstRunTest::firstAccountFormRefuses_data()
@@ -212,7 +212,7 @@ void FirstRunTest::firstAccountFormRefuses()
     QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM KULLANICILAR").toInt(), 0);
     QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM FIRMALAR").toInt(), 0);
     QVERIFY(onFirstAccountPage(app));
-    QVERIFY(!shell.Anasayfa.isVisible());
+    QVERIFY(!shell.anasayfa().isVisible());
 }
 
 void FirstRunTest::accountMadeElsewhereMeanwhileIsNotDoubled()
@@ -247,7 +247,7 @@ void FirstRunTest::accountWithoutItsPermissionRowIsNotLeftBehind()
     QTest::mouseClick(app.control<QPushButton>("btnHESAP_OLUSTUR"), Qt::LeftButton);
     QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM KULLANICILAR").toInt(), 1);
     QCOMPARE(app.db.scalar("SELECT COUNT(*) FROM KullaniciYetkileri").toInt(), 1);
-    QVERIFY(app.shell().Anasayfa.isVisible());
+    QVERIFY(app.shell().anasayfa().isVisible());
 }
 
 void FirstRunTest::namesStopAtTheirColumnsLength()

@@ -119,7 +119,7 @@ void LoginTest::loginTable()
         QCOMPARE(DM->KGorunenAd,
                  app.db.scalar(QStringLiteral("SELECT GORUNEN_AD FROM KULLANICILAR WHERE KIMLIK=%1").arg(id)).toString());
         QCOMPARE(DM->KTuru, app.db.scalar(QStringLiteral("SELECT TURU FROM KULLANICILAR WHERE KIMLIK=%1").arg(id)).toString());
-        QVERIFY(shell.Anasayfa.isVisible());
+        QVERIFY(shell.anasayfa().isVisible());
         QVERIFY(!shell.KullaniciGiris.isVisible());
         QCOMPARE(app.control<QLineEdit>("edtSIFRE")->text(), QString());
         return;
@@ -129,7 +129,7 @@ void LoginTest::loginTable()
     QVERIFY(DM->KKullanci.isEmpty());
     QVERIFY(DM->KKunllaniciNo.isEmpty());
     QVERIFY(shell.KullaniciGiris.isVisible());
-    QVERIFY(!shell.Anasayfa.isVisible());
+    QVERIFY(!shell.anasayfa().isVisible());
     QCOMPARE(app.control<QLineEdit>("editKULLANICI_ADI")->text(), name);
     QCOMPARE(app.control<QLineEdit>("edtSIFRE")->text(), password);
 }
@@ -150,7 +150,7 @@ void LoginTest::passwordBoxTakesTwelveCharacters()
 
     app.login("tam", "abcdefghijkl");
     QCOMPARE(DM->KKullanci, QStringLiteral("tam"));
-    QVERIFY(shell.Anasayfa.isVisible());
+    QVERIFY(shell.anasayfa().isVisible());
 }
 
 void LoginTest::enterDoesNotLogIn()
@@ -168,7 +168,7 @@ void LoginTest::enterDoesNotLogIn()
         QTest::keyClick(box, Qt::Key_Enter);
     }
     QVERIFY(DM->KKullanci.isEmpty());
-    QVERIFY(!shell.Anasayfa.isVisible());
+    QVERIFY(!shell.anasayfa().isVisible());
     QVERIFY(app.dialogs.shown().isEmpty());
 
     QTest::mouseClick(app.control<QPushButton>("SPED_BTN_1"), Qt::LeftButton);
@@ -223,7 +223,7 @@ void LoginTest::userWithoutPermissionRowIsRefusedEverywhere()
     app.addUser("ali", AppFixture::hashed("Gizli-1"));
     AppShell &shell = app.start();
     app.login("ali", "Gizli-1");
-    QVERIFY(shell.Anasayfa.isVisible());
+    QVERIFY(shell.anasayfa().isVisible());
     for (const QString &flag : Permissions::flagNames()) {
         QVERIFY(DM->flag(flag).isEmpty());
         QVERIFY2(!gateAllows(flag), qPrintable(flag));
@@ -332,7 +332,7 @@ void LoginTest::repeatedFailuresForANameMakeItWait()
     QTRY_VERIFY_WITH_TIMEOUT(loginButton->isEnabled(), int(LoginThrottle::FirstWaitMs) + 2000);
     app.login("ali", "Gizli-1");
     QCOMPARE(DM->KKullanci, QStringLiteral("ali"));
-    QVERIFY(shell.Anasayfa.isVisible());
+    QVERIFY(shell.anasayfa().isVisible());
 }
 
 void LoginTest::waitGrowsWithEachFailure()
@@ -384,7 +384,7 @@ void LoginTest::unreachableServerShowsTheErrorAndRetriesWithNewSettings()
         QVERIFY(!box.text.contains(databasePassword) && !box.caption.contains(databasePassword));
     QVERIFY(!shell.KullaniciGiris.windowTitle().contains(databasePassword));
     QVERIFY(shell.KullaniciGiris.isVisible());
-    QVERIFY(!shell.Anasayfa.isVisible());
+    QVERIFY(!shell.anasayfa().isVisible());
     QVERIFY(DM->KKullanci.isEmpty());
 
     // Fixed settings take effect at the next click, without a restart.
@@ -392,7 +392,7 @@ void LoginTest::unreachableServerShowsTheErrorAndRetriesWithNewSettings()
     QTest::mouseClick(app.control<QPushButton>("SPED_BTN_1"), Qt::LeftButton);
     QCOMPARE(app.dialogs.errors().size(), 1);
     QCOMPARE(DM->KKullanci, QStringLiteral("ali"));
-    QVERIFY(shell.Anasayfa.isVisible());
+    QVERIFY(shell.anasayfa().isVisible());
 }
 
 void LoginTest::damagedSettingIsNamedAndNothingConnects()

@@ -76,7 +76,7 @@ void MainWindowTest::buttonsByUserType()
     QFETCH(QStringList, visible);
     AppFixture app;
     app.loginAsNewUser(type);
-    QVERIFY(app.shell().Anasayfa.isVisible());
+    QVERIFY(app.shell().anasayfa().isVisible());
     QStringList shown;
     for (const QString &name : buttonNames()) {
         auto *button = app.control<QToolButton>(name);
@@ -101,7 +101,7 @@ void MainWindowTest::buttonsTakeANinthOfThePanel()
     QFETCH(QString, type);
     AppFixture app;
     app.loginAsNewUser(type);
-    TAnasayfa &anasayfa = app.shell().Anasayfa;
+    TAnasayfa &anasayfa = app.shell().anasayfa();
     anasayfa.showNormal();
     anasayfa.resize(900, 600);
     QTRY_COMPARE(app.control<QWidget>("Panel_MENU")->width(), 900);
@@ -132,7 +132,7 @@ void MainWindowTest::logoShowsAtUsualScreenWidths()
     QFETCH(int, width);
     AppFixture app;
     app.loginAsNewUser("Kullanıcı");
-    TAnasayfa &anasayfa = app.shell().Anasayfa;
+    TAnasayfa &anasayfa = app.shell().anasayfa();
     anasayfa.showNormal();
     anasayfa.resize(width, 700);
     auto *panel = app.control<QWidget>("Panel_MENU");
@@ -179,7 +179,7 @@ void MainWindowTest::answeringNoKeepsTheProgramRunning()
     const QString userNo = DM->KKunllaniciNo;
 
     app.dialogs.answer(false);
-    QVERIFY(!shell.Anasayfa.close());
+    QVERIFY(!shell.anasayfa().close());
     QCOMPARE(app.dialogs.shown().size(), 1);
     const ScriptedDialogs::Shown &asked = app.dialogs.shown().first();
     QCOMPARE(asked.kind, ScriptedDialogs::Kind::Question);
@@ -187,7 +187,7 @@ void MainWindowTest::answeringNoKeepsTheProgramRunning()
     QCOMPARE(asked.text, QStringLiteral("UYARI : Program Terk edilecek !\nOnaylıyor musunuz?"));
     QCOMPARE(asked.icon, Dialogs::Icon::Question);
     QCOMPARE(asked.modality, Dialogs::Modality::System);
-    QVERIFY(shell.Anasayfa.isVisible());
+    QVERIFY(shell.anasayfa().isVisible());
     QCOMPARE(ended.size(), 0);
     QCOMPARE(DM->KKullanci, QStringLiteral("kullanici"));
     QCOMPARE(DM->KKunllaniciNo, userNo);
@@ -201,8 +201,8 @@ void MainWindowTest::answeringYesClosesTheLoginWindow()
     AppShell &shell = app.shell();
     QSignalSpy ended(&shell.KullaniciGiris, &TKullaniciGiris::closed);
     app.dialogs.answer(true);
-    QVERIFY(shell.Anasayfa.close());
-    QVERIFY(!shell.Anasayfa.isVisible());
+    QVERIFY(shell.anasayfa().close());
+    QVERIFY(!shell.anasayfa().isVisible());
     QCOMPARE(ended.size(), 1);
     QCOMPARE(app.dialogs.questions().size(), 1);
 }
@@ -307,7 +307,7 @@ void MainWindowTest::documentWarningCountsActiveVehiclesAndOpensThem()
     app.addPermissions(id, flags);
     app.start();
     app.login("kullanici", "parola");
-    QVERIFY(app.shell().Anasayfa.isVisible());
+    QVERIFY(app.shell().anasayfa().isVisible());
 
     auto *warning = app.control<QLabel>("PanelBelgeUyari");
     QCOMPARE(warning->isVisible(), !panel.isEmpty());

@@ -347,7 +347,7 @@ void ServerLossTest::loginAfterARestartSaysSoAndWorksAgain()
     app.dialogs.clear();
     app.login("ayse", "bir");
     QVERIFY2(app.dialogs.errors().isEmpty(), qPrintable(app.dialogs.errors().join('\n')));
-    QVERIFY(shell.Anasayfa.isVisible());
+    QVERIFY(shell.anasayfa().isVisible());
     QCOMPARE(DM->KKullanci, QString("ayse"));
 }
 

@@ -340,7 +340,7 @@ void ServerSettingsTest::loginConnectsWithTheSettingsSavedThroughTheScreen()
     QVERIFY(app.dialogs.shown().isEmpty());
     QVERIFY(DM->DB.settings() == app.db.settings());
     QCOMPARE(DM->KKullanci, QStringLiteral("ali"));
-    QVERIFY(shell.Anasayfa.isVisible());
+    QVERIFY(shell.anasayfa().isVisible());
 }
 
 void ServerSettingsTest::storedPasswordIsNeverShownAndStaysWithItsServer_data()

@@ -199,7 +199,7 @@ void TestKullaniciHesaplari::addedAccountLogsInWithExactlyItsText()
     QCOMPARE(DM->KKullanci, name);
     QCOMPARE(DM->KGorunenAd, displayName);
     QCOMPARE(DM->KTuru, QStringLiteral("Firma"));
-    QVERIFY(fx.app.shell().Anasayfa.isVisible());
+    QVERIFY(fx.app.shell().anasayfa().isVisible());
 }
 
 void TestKullaniciHesaplari::twoAccountsMayShareALoginName()
