@@ -22,15 +22,6 @@ int lastDay(const Dataset &rows, int row)
     return days > 0 ? days : 31;
 }
 
-QList<int> filledDays(const Dataset &rows, int row)
-{
-    QList<int> days;
-    for (int day = lastDay(rows, row) + 1; day <= 31; ++day)
-        if (!rows.valueAt(row, rows.fieldIndex(QStringLiteral("G%1").arg(day))).isNull())
-            days << day;
-    return days;
-}
-
 QStringList describeRows(const Dataset &rows)
 {
     QStringList lines;
@@ -39,16 +30,31 @@ QStringList describeRows(const Dataset &rows)
     const int route = rows.fieldIndex(QStringLiteral("GUZERGAH"));
     const int month = rows.fieldIndex(QStringLiteral("DONEM_AY"));
     const int year = rows.fieldIndex(QStringLiteral("DONEM_YIL"));
+    // Only days 29 to 31 can lie past a month's end.
+    int dayFields[32];
+    for (int day = 29; day <= 31; ++day)
+        dayFields[day] = rows.fieldIndex(QStringLiteral("G%1").arg(day));
+    // The rows of a list mostly share one period: its length is worked out when the period changes.
+    QString periodMonth;
+    QString periodYear;
+    int periodDays = 0;
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const QList<int> days = filledDays(rows, row);
-        if (days.isEmpty())
-            continue;
+        const QString monthText = rows.textAt(row, month);
+        const QString yearText = rows.textAt(row, year);
+        if (periodDays == 0 || monthText != periodMonth || yearText != periodYear) {
+            periodMonth = monthText;
+            periodYear = yearText;
+            const int days = Period::daysIn(monthText, yearText);
+            periodDays = days > 0 ? days : 31;
+        }
         QStringList dayTexts;
-        for (int day : days)
-            dayTexts << QStringLiteral("%1. gün").arg(day);
+        for (int day = periodDays + 1; day <= 31; ++day)
+            if (!rows.valueAt(row, dayFields[day]).isNull())
+                dayTexts << QStringLiteral("%1. gün").arg(day);
+        if (dayTexts.isEmpty())
+            continue;
         lines << QStringLiteral("%1 (%2 %3): %4")
-                     .arg(rows.textAt(row, route), rows.textAt(row, month), rows.textAt(row, year),
-                          dayTexts.join(QStringLiteral(", ")));
+                     .arg(rows.textAt(row, route), monthText, yearText, dayTexts.join(QStringLiteral(", ")));
     }
     return lines;
 }

@@ -16,8 +16,6 @@ namespace DaysOutsidePeriod {
 int dayOfField(const Dataset &rows, int field);
 // The last day of the row's period; 31 when the period is not one the program writes.
 int lastDay(const Dataset &rows, int row);
-// Days past the period's end that hold a value.
-QList<int> filledDays(const Dataset &rows, int row);
 // One line per row holding such values: "Sabah (Kasım 2026): 31. gün".
 QStringList describeRows(const Dataset &rows);
 

@@ -354,8 +354,8 @@ void TPuantaj::FormShow()
     ComAy->setCurrentIndex(ComAy->findText(Period::monthName(today.month())));
 
     FirmaProjeBul();
+    // Reading the rows also sums them (refreshSums).
     PuantajBul();
-    Hesapla();
 
     // The hidden plate selector lists the vehicles, which a "Firma" login may not read.
     if (!DM->hidesOwnerColumns())
