@@ -8,6 +8,7 @@
 #include "Dataset.h"
 #include "ExportMenu.h"
 #include "GridDelegate.h"
+#include "GridHeader.h"
 #include "GridModel.h"
 #include "KeyFilters.h"
 
@@ -21,6 +22,7 @@
 DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent), m_delegate(new GridDelegate(this))
 {
+    setHorizontalHeader(new GridHeader(this));
     setItemDelegate(m_delegate);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
     setSelectionBehavior(SelectRows);
