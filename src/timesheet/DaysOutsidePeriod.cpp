@@ -34,16 +34,21 @@ QStringList describeRows(const Dataset &rows)
     int dayFields[32];
     for (int day = 29; day <= 31; ++day)
         dayFields[day] = rows.fieldIndex(QStringLiteral("G%1").arg(day));
-    // The rows of a list mostly share one period: its length is worked out when the period changes.
-    QString periodMonth;
-    QString periodYear;
+    // The rows of a list mostly share one period: its texts and length are worked out
+    // when the stored period changes.
+    QVariant periodMonth;
+    QVariant periodYear;
+    QString monthText;
+    QString yearText;
     int periodDays = 0;
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const QString monthText = rows.textAt(row, month);
-        const QString yearText = rows.textAt(row, year);
-        if (periodDays == 0 || monthText != periodMonth || yearText != periodYear) {
-            periodMonth = monthText;
-            periodYear = yearText;
+        const QVariant rowMonth = rows.valueAt(row, month);
+        const QVariant rowYear = rows.valueAt(row, year);
+        if (periodDays == 0 || rowMonth != periodMonth || rowYear != periodYear) {
+            periodMonth = rowMonth;
+            periodYear = rowYear;
+            monthText = rows.textAt(row, month);
+            yearText = rows.textAt(row, year);
             const int days = Period::daysIn(monthText, yearText);
             periodDays = days > 0 ? days : 31;
         }

@@ -433,7 +433,6 @@ void TPuantaj::PuantajBul()
         if (puantaj.fieldDef(puantaj.fieldIndex(field)).displayFormat != TurkishFormat::MoneyFormat)
             puantaj.setDisplayFormat(field, TurkishFormat::MoneyFormat);
     reportUncalculatedRows(puantaj);
-    showDaysOutsidePeriod();
 }
 
 // Rows whose totals cannot be computed (a day cell out of range) are listed with empty
