@@ -1,8 +1,10 @@
 #include "TestDatabase.h"
 
+#include "Connection.h"
 #include "ServerPreparation.h"
 #include "TDM.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -51,6 +53,36 @@ void dropLoginsOf(const QString &database)
         adminExec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(name.replace(QLatin1Char('"'), QStringLiteral("\"\""))));
 }
 
+// A database holding the schema, made once per test process through the program's own
+// schema path: each test's database is a copy of it, which the server makes in a fraction
+// of the time running the schema script again takes. Dropped when the application ends.
+QString schemaTemplate()
+{
+    static QString name;
+    if (!name.isEmpty())
+        return name;
+    const QString candidate = QStringLiteral("tavrelo_template_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    adminExec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(candidate));
+    {
+        ConnectionSettings settings;
+        settings.kind = DatabaseKind::PostgreSql;
+        settings.host = qEnvironmentVariable("TAVRELO_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
+        settings.port = qEnvironmentVariableIntValue("TAVRELO_TEST_PG_PORT");
+        settings.user = qEnvironmentVariable("TAVRELO_TEST_PG_USER", QStringLiteral("postgres"));
+        settings.database = candidate;
+        Connection connection(QStringLiteral("test-schema-template"));
+        connection.setSettings(settings);
+        connection.open();
+        connection.applySchema();
+    } // a database is copied only while nobody is connected to it
+    name = candidate;
+    qAddPostRoutine([] {
+        QSqlQuery drop(adminConnection());
+        drop.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    });
+    return name;
+}
+
 } // namespace
 
 bool TestDatabase::isPostgres()
@@ -69,7 +101,10 @@ TestDatabase::TestDatabase(bool withSchema, Access access)
         m_settings.port = qEnvironmentVariableIntValue("TAVRELO_TEST_PG_PORT");
         m_settings.user = qEnvironmentVariable("TAVRELO_TEST_PG_USER", QStringLiteral("postgres"));
         m_settings.database = QStringLiteral("tavrelo_") + id;
-        adminExec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(m_settings.database));
+        if (withSchema)
+            adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_settings.database, schemaTemplate()));
+        else
+            adminExec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(m_settings.database));
     } else {
         m_tempDir = QDir::temp().filePath(QStringLiteral("tavrelo-test-") + id);
         QDir().mkpath(m_tempDir);
@@ -80,7 +115,7 @@ TestDatabase::TestDatabase(bool withSchema, Access access)
     DM = m_dm;
     m_dm->DB.setSettings(m_settings);
     m_dm->DB.open();
-    if (withSchema)
+    if (withSchema && !isPostgres())
         m_dm->DB.applySchema();
     m_checkName = QStringLiteral("check-") + id;
     if (isPostgres() && withSchema && access == Access::AccountLogin)
