@@ -167,6 +167,8 @@ private slots:
     void listNamesAllProjects();
 
 private:
+    // The firm printout screen over Anka Tekstil's March 2026, where its invoice list opens.
+    void showMarchPrintout(TPPuantajYazdir &print);
     // The values of a column of the firm's invoice list, opened from the firm printout screen.
     QStringList listedColumn(const QString &field);
 
@@ -426,13 +428,7 @@ void TestEFatura::listSavesAgainAndPrints()
     QStringList listed;
     PreparedReport paper;
     TPPuantajYazdir print;
-    print.FFirma = QStringLiteral("Anka Tekstil");
-    print.FAy = QStringLiteral("Mart");
-    print.FYil = QStringLiteral("2026");
-    TimesheetSelection selection;
-    selection.firmKey = QStringLiteral("1");
-    TimesheetRows::open(m_fx->db().dm(), selection);
-    ScreenFixture::show(&print);
+    showMarchPrintout(print);
     m_fx->dialogs().onExec([&](QDialog *dialog) {
         auto *list = qobject_cast<TEFaturaListesi *>(dialog);
         if (!list || !ScreenFixture::activate(list))
@@ -473,9 +469,8 @@ void TestEFatura::listNamesAllProjects()
     QCOMPARE(listedColumn("PROJE_ADI"), (QStringList{"Fabrika", "Tüm Projeler"}));
 }
 
-QStringList TestEFatura::listedColumn(const QString &field)
+void TestEFatura::showMarchPrintout(TPPuantajYazdir &print)
 {
-    TPPuantajYazdir print;
     print.FFirma = QStringLiteral("Anka Tekstil");
     print.FAy = QStringLiteral("Mart");
     print.FYil = QStringLiteral("2026");
@@ -483,6 +478,12 @@ QStringList TestEFatura::listedColumn(const QString &field)
     selection.firmKey = QStringLiteral("1");
     TimesheetRows::open(m_fx->db().dm(), selection);
     ScreenFixture::show(&print);
+}
+
+QStringList TestEFatura::listedColumn(const QString &field)
+{
+    TPPuantajYazdir print;
+    showMarchPrintout(print);
     QStringList listed;
     m_fx->dialogs().onExec([&](QDialog *dialog) {
         if (auto *list = qobject_cast<TEFaturaListesi *>(dialog); list && ScreenFixture::activate(list))
