@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QScreen>
 
-AppShell::AppShell()
+AppShell::AppShell(MainWindowFactory mainWindow) : m_createMainWindow(mainWindow)
 {
     QObject::connect(&KullaniciGiris, &TKullaniciGiris::girisYapildi, &KullaniciGiris, [this] {
-        TAnasayfa &window = anasayfa();
+        QMainWindow &window = this->mainWindow();
         // Covers the screen even where no window manager maximises windows.
         window.setGeometry(window.screen()->availableGeometry());
         window.showMaximized();
@@ -16,9 +16,12 @@ AppShell::AppShell()
 
 TAnasayfa &AppShell::anasayfa()
 {
-    if (!m_anasayfa) {
-        m_anasayfa = std::make_unique<TAnasayfa>();
-        QObject::connect(m_anasayfa.get(), &TAnasayfa::programTerkOnaylandi, &KullaniciGiris, &QWidget::close);
-    }
-    return *m_anasayfa;
+    return static_cast<TAnasayfa &>(mainWindow());
+}
+
+QMainWindow &AppShell::mainWindow()
+{
+    if (!m_mainWindow)
+        m_mainWindow.reset(m_createMainWindow(&KullaniciGiris));
+    return *m_mainWindow;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainWindowFactory.h"
 #include "TAnasayfa.h"
 #include "TKullaniciGiris.h"
 
@@ -12,12 +13,16 @@
 class AppShell
 {
 public:
-    AppShell();
+    // `mainWindow` builds the main window; by default the one linked into this program.
+    explicit AppShell(MainWindowFactory mainWindow = &createMainWindow);
 
     TKullaniciGiris KullaniciGiris;
     // The main window, built hidden on first use.
     TAnasayfa &anasayfa();
 
 private:
-    std::unique_ptr<TAnasayfa> m_anasayfa;
+    QMainWindow &mainWindow();
+
+    MainWindowFactory m_createMainWindow;
+    std::unique_ptr<QMainWindow> m_mainWindow;
 };

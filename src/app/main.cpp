@@ -2,6 +2,7 @@
 #include "AppShell.h"
 #include "AppStyle.h"
 #include "AppTranslations.h"
+#include "MainWindowLibrary.h"
 #include "TDM.h"
 #include "UserSettings.h"
 
@@ -19,7 +20,7 @@ int main(int argc, char *argv[])
 
     TDM dataModule;
     DM = &dataModule;
-    AppShell shell;
+    AppShell shell(&MainWindowLibrary::createMainWindow);
     shell.KullaniciGiris.show();
 
     // For start-up measurements: end as soon as the login window is up and the event loop
