@@ -1,6 +1,8 @@
 #include "PgResult.h"
 
 #include "DriverLibrary.h"
+#include "Libpq.h"
+#include "OnDemandLibrary.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -117,7 +119,7 @@ pg_conn *PgResult::idleConnection(const QSqlDatabase &db)
         return nullptr;
     // The driver object's virtual table lies in the plugin that made it.
     static const bool shared = DriverLibrary::sharesFunction(*reinterpret_cast<void *const *>(driver), "PQexecParams",
-                                                             reinterpret_cast<const void *>(&PQexecParams));
+                                                             Libpq::library().function("PQexecParams"));
     auto *connection = *static_cast<PGconn *const *>(handle.constData());
     if (!shared || !connection || PQstatus(connection) != CONNECTION_OK
         || PQtransactionStatus(connection) != PQTRANS_IDLE)
