@@ -57,11 +57,13 @@ void openAccountDatabase(TDM &dm, const ConnectionSettings &settings)
 
 bool hasAccounts(TDM &dm)
 {
-    Dataset &lookup = *dm.FiltreDB;
-    lookup.close();
-    lookup.setSql({QStringLiteral(" SELECT COUNT(*) AS ADET FROM KULLANICILAR")});
-    lookup.open();
-    return lookup.asDouble(QStringLiteral("ADET")) > 0;
+    // A plain statement: it runs before the login window is idle, and a dataset would
+    // first work out which table it may write.
+    dm.DB.ensureOpen();
+    QSqlQuery count(dm.DB.database());
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM KULLANICILAR")) || !count.next())
+        throw dm.DB.failure(count.lastError());
+    return count.value(0).toLongLong() > 0;
 }
 
 } // namespace DatabaseSetup
