@@ -2,7 +2,8 @@
 # see in its ELF dependencies: the Qt SQL driver plugins of the three databases, the
 # FreeTDS ODBC driver the SQL Server connection names (it registers itself as
 # "FreeTDS"), Qt's Turkish translations and OpenSSL for the HTTPS download of the
-# exchange rates. The X11 platform plugin comes with libqt6gui6, which the program links.
+# exchange rates, and libpq and libxlsxwriter, which the program opens at their first use
+# instead of linking them. The X11 platform plugin comes with libqt6gui6, which the program links.
 # The one list of them: packaging/CMakeLists.txt puts it into the .deb's Depends.
 set(TAVRELO_RUNTIME_PACKAGES
   libqt6sql6-sqlite
@@ -11,4 +12,6 @@ set(TAVRELO_RUNTIME_PACKAGES
   tdsodbc
   qt6-translations-l10n
   libssl3
+  libpq5
+  libxlsxwriter4
 )
