@@ -2,8 +2,8 @@
 # Installs the package that scripts/package.sh built on this machine and checks it:
 #   - apt-get install ./build-package/tavrelo_….deb (its Depends come along);
 #   - ldd finds every library of the installed program and of every plugin it loads
-#     (those it loaded when started, plus the SQL drivers and the ODBC driver it loads
-#     on demand);
+#     (those it loaded when started, plus the SQL drivers, the ODBC driver and its own
+#     main-window library it loads on demand);
 #   - the program starts under Xvfb, with a home of its own, to its login window,
 #     finding its templates without the source tree;
 #   - prints the package's Depends line.
@@ -64,7 +64,8 @@ plugins=/usr/lib/x86_64-linux-gnu/qt6/plugins
 mapfile -t loaded < <(awk '{print $6}' "/proc/$app_pid/maps" | grep '\.so' | grep "$plugins" | sort -u)
 on_demand=("$plugins/sqldrivers/libqsqlite.so" "$plugins/sqldrivers/libqsqlpsql.so"
            "$plugins/sqldrivers/libqsqlodbc.so" /usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so
-           "$plugins/printsupport/libcupsprintersupport.so" "$plugins/tls/libqopensslbackend.so")
+           "$plugins/printsupport/libcupsprintersupport.so" "$plugins/tls/libqopensslbackend.so"
+           /usr/lib/x86_64-linux-gnu/tavrelo/tavrelo-mainwindow.so)
 status=0
 for object in "$program" "${loaded[@]}" "${on_demand[@]}"; do
   if [[ ! -e $object ]]; then
@@ -77,8 +78,10 @@ for object in "$program" "${loaded[@]}" "${on_demand[@]}"; do
   fi
 done
 echo "check-package: ldd resolves $program and $(( ${#loaded[@]} + ${#on_demand[@]} )) plugins"
-# libssl is opened by name at run time, not linked.
-ldconfig -p | grep -q 'libssl\.so\.3' || { echo "check-package: libssl.so.3 missing" >&2; status=1; }
+# Opened by name at run time, not linked.
+for library in libssl.so.3 libpq.so.5 libxlsxwriter.so.4; do
+  ldconfig -p | grep -qF "$library " || { echo "check-package: $library missing" >&2; status=1; }
+done
 
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 exit "$status"
