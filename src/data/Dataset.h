@@ -125,6 +125,19 @@ public:
     QVariant valueAt(int row, int fieldIndex) const;
     QString displayTextAt(int row, int fieldIndex) const;
     QString textAt(int row, int fieldIndex) const;
+    // A visible row's cell as readDouble() gives it, for scans over many cells.
+    CellNumber numberAt(int row, int fieldIndex, double &number) const
+    {
+        if (row >= 0 && row < m_view.size() && !(row == m_current && isEditing()))
+            return m_rows.number(m_view[row], fieldIndex, number);
+        const QVariant v = valueAt(row, fieldIndex);
+        if (v.isNull())
+            return CellNumber::Null;
+        if (v.typeId() != QMetaType::Double)
+            return CellNumber::Other;
+        number = *static_cast<const double *>(v.constData());
+        return CellNumber::Double;
+    }
 
     // Writes need Edit or Insert state. Text is converted by the field's type;
     // an empty text stores NULL in a non-text field. A value with which the row's
