@@ -126,24 +126,30 @@ QVector<int> ColumnFit::widestTexts(const GridModel &model, const QVector<int> &
         }
     }
 
-    // The stored type is compared by its interface, with no library call per cell.
+    // Column by column, as the rows are stored. Numbers are read without a QVariant; other
+    // values' type is compared by its interface, with no library call per cell.
     const QtPrivate::QMetaTypeInterface *const textType = QMetaType::fromType<QString>().iface();
-    const QtPrivate::QMetaTypeInterface *const realType = QMetaType::fromType<double>().iface();
-    std::vector<Scan *> measured;
-    for (Scan &scan : scans)
-        if (scan.field >= 0)
-            measured.push_back(&scan);
+    first = std::max(first, 0);
     last = std::min(last, set->rowCount() - 1);
-    for (int row = std::max(first, 0); row <= last; ++row) {
-        for (Scan *measuring : measured) {
-            Scan &scan = *measuring;
+    for (Scan &scan : scans) {
+        if (scan.field < 0)
+            continue;
+        for (int row = first; row <= last; ++row) {
+            if (scan.kind == Scan::Kind::Number) {
+                double number = 0;
+                const Dataset::CellNumber cell = set->numberAt(row, scan.field, number);
+                if (cell == Dataset::CellNumber::Null)
+                    continue;
+                if (cell == Dataset::CellNumber::Double) {
+                    scan.addNumber(number);
+                    continue;
+                }
+            }
             const QVariant value = set->valueAt(row, scan.field);
             const QtPrivate::QMetaTypeInterface *type = value.data_ptr().typeInterface();
             if (!type)
                 continue;
-            if (type == realType && scan.kind == Scan::Kind::Number)
-                scan.addNumber(*static_cast<const double *>(value.constData()));
-            else if (type == textType)
+            if (type == textType)
                 scan.addLength(static_cast<const QString *>(value.constData())->size(), row);
             else if (scan.kind == Scan::Kind::Number && value.canConvert<double>())
                 scan.addNumber(value.toDouble());
