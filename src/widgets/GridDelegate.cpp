@@ -6,12 +6,18 @@
 #include "RowStyles.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QFont>
+#include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPainter>
+#include <QStaticText>
 #include <QToolTip>
+
+#include <optional>
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
@@ -97,20 +103,18 @@ QRect textArea(const QRect &cell, bool lockMark)
     return cell.adjusted(GridDelegate::TextMargin + (lockMark ? GridDelegate::LockWidth : 0), 0, -GridDelegate::TextMargin, 0);
 }
 
-// Whether the text may not fit: the column's widest text (measured when the rows were
-// loaded) is wider than the cell, or the column has not been measured.
-bool mayBeCut(const QModelIndex &index, int available)
-{
-    const int widest = index.data(GridModel::WidestTextRole).toInt();
-    return widest < 0 || widest > available;
-}
-
 } // namespace
 
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    const auto *model = qobject_cast<const GridModel *>(index.model());
+    if (!model) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const GridModel::CellLook look = model->look(index);
     // A locked cell shows what it is also in the selected row.
-    const bool selected = (option.state & QStyle::State_Selected) && !index.data(GridModel::LockedCellRole).toBool();
+    const bool selected = (option.state & QStyle::State_Selected) && !look.lockedCell;
     const bool current = option.state & QStyle::State_HasFocus;
     const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
     QColor textColour;
@@ -121,25 +125,21 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
         textColour = option.palette.color(group, QPalette::HighlightedText);
     } else {
-        painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
+        painter->fillRect(option.rect, look.background);
         textColour = option.palette.color(group, QPalette::Text);
     }
 
-    const bool lockMark = index.data(GridModel::LockMarkRole).toBool();
-    if (lockMark)
+    if (look.lockMark)
         paintLock(painter, option.rect, textColour);
 
-    QString text = index.data(Qt::DisplayRole).toString();
-    if (!text.isEmpty()) {
-        const QRect area = textArea(option.rect, lockMark);
-        if (mayBeCut(index, area.width()))
-            text = option.fontMetrics.elidedText(text, Qt::ElideRight, area.width());
-        const QVariant alignment = index.data(Qt::TextAlignmentRole);
-        const int flags = alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
-        const QVariant foreground = current || selected ? QVariant() : index.data(Qt::ForegroundRole);
-        painter->setPen(foreground.isValid() ? foreground.value<QColor>() : textColour);
+    if (!look.text.isEmpty()) {
+        const QRect area = textArea(option.rect, look.lockMark);
+        // The column's widest text (measured when the rows were loaded) fits: no text of it is cut.
+        const bool mayBeCut = look.widestText < 0 || look.widestText > area.width();
+        const QString text = mayBeCut ? option.fontMetrics.elidedText(look.text, Qt::ElideRight, area.width()) : look.text;
+        painter->setPen(look.ownForeground && !current && !selected ? look.foreground : textColour);
         painter->setFont(option.font);
-        drawText(painter, area, flags, text);
+        drawText(painter, area, text);
     }
     if (current) {
         QPen frame(RowStyles::currentCellText(), 2);
@@ -150,16 +150,51 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     }
 }
 
-const QStaticText &GridDelegate::laidOut(const QString &text, const QFont &font) const
+namespace {
+
+// Most laid-out texts kept; past it the store starts again.
+constexpr int KeptTexts = 4096;
+
+// The laid-out texts of every grid, in the one font they were laid out in. They go
+// before the application object does, while the fonts they hold can still be released.
+struct LaidOutTexts
 {
-    if (font != m_laidOutFont) {
-        m_laidOut.clear();
-        m_laidOutFont = font;
+    std::optional<QFont> font;
+    QHash<QString, QStaticText> texts;
+    bool dropsAtExit = false;
+};
+
+LaidOutTexts &laidOutTexts()
+{
+    static LaidOutTexts kept;
+    return kept;
+}
+
+void dropLaidOutTexts()
+{
+    LaidOutTexts &kept = laidOutTexts();
+    kept.texts.clear();
+    kept.font.reset();
+    kept.dropsAtExit = false;
+}
+
+} // namespace
+
+const QStaticText &GridDelegate::laidOut(const QString &text, const QFont &font)
+{
+    LaidOutTexts &kept = laidOutTexts();
+    if (!kept.dropsAtExit) {
+        qAddPostRoutine(dropLaidOutTexts);
+        kept.dropsAtExit = true;
     }
-    if (const auto kept = m_laidOut.constFind(text); kept != m_laidOut.constEnd())
-        return *kept;
-    if (m_laidOut.size() >= KeptTexts)
-        m_laidOut.clear();
+    if (font != kept.font) {
+        kept.texts.clear();
+        kept.font = font;
+    }
+    if (const auto found = kept.texts.constFind(text); found != kept.texts.constEnd())
+        return *found;
+    if (kept.texts.size() >= KeptTexts)
+        kept.texts.clear();
     // One line, as Qt::TextSingleLine draws it: line breaks show as spaces.
     QString line = text;
     for (QChar &c : line)
@@ -168,25 +203,18 @@ const QStaticText &GridDelegate::laidOut(const QString &text, const QFont &font)
     QStaticText laid(line);
     laid.setTextFormat(Qt::PlainText);
     laid.prepare(QTransform(), font);
-    return *m_laidOut.insert(text, laid);
+    return *kept.texts.insert(text, laid);
 }
 
-// One line placed in the area as QPainter::drawText(rect, flags, text) places it.
-void GridDelegate::drawText(QPainter *painter, const QRect &area, int alignment, const QString &text) const
+// One line at the left of the area, centred from top to bottom, where
+// QPainter::drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text) places it.
+void GridDelegate::drawText(QPainter *painter, const QRect &area, const QString &text) const
 {
     // The painter's own copy of the font, which the laid-out text must match to be drawn as it is.
     const QStaticText &laid = laidOut(text, painter->font());
     const QSizeF size = laid.size();
-    qreal x = area.left();
-    if (alignment & Qt::AlignRight)
-        x += area.width() - size.width();
-    else if (alignment & Qt::AlignHCenter)
-        x += (area.width() - size.width()) / 2;
-    qreal y = area.top();
-    if (alignment & Qt::AlignBottom)
-        y += area.height() - size.height();
-    else if (alignment & Qt::AlignVCenter)
-        y += (area.height() - size.height()) / 2;
+    const qreal x = area.left();
+    const qreal y = area.top() + (area.height() - size.height()) / 2;
     const bool overflows = size.width() > area.width() || size.height() > area.height();
     if (overflows) {
         painter->save();

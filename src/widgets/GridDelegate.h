@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QFont>
-#include <QHash>
 #include <QPointer>
-#include <QStaticText>
 #include <QStyledItemDelegate>
+
+class QStaticText;
 
 // Cell editors of a DataGrid: number cells take only digits and one decimal
 // comma; Enter and Tab commit the cell and ask the grid for the next one.
@@ -13,8 +12,9 @@
 // ends in an ellipsis and shows whole in the cell's tooltip; the current cell is
 // filled and framed; a locked row carries a lock mark in its first shown cell.
 // Each distinct cell text is laid out once (glyphs chosen and placed) and kept for
-// the next cell or paint showing it: grids repeat their texts, and laying a text out
-// costs more than drawing it.
+// the next cell or paint showing it, in any grid: grids repeat their texts, a screen
+// opened again shows much of what it showed, and laying a text out costs more than
+// drawing it.
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -50,13 +50,9 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
-    // Most laid-out texts kept; past it the store starts again.
-    static constexpr int KeptTexts = 4096;
-    const QStaticText &laidOut(const QString &text, const QFont &font) const;
-    void drawText(QPainter *painter, const QRect &area, int alignment, const QString &text) const;
+    static const QStaticText &laidOut(const QString &text, const QFont &font);
+    void drawText(QPainter *painter, const QRect &area, const QString &text) const;
 
-    mutable QHash<QString, QStaticText> m_laidOut;
-    mutable QFont m_laidOutFont;
     mutable QPointer<QWidget> m_editor;
     mutable bool m_committed = false;
 };

@@ -138,12 +138,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return QIdentityProxyModel::data(index, Qt::EditRole).toString().isEmpty() ? QString() : SecretMask;
     }
     switch (role) {
-    case Qt::BackgroundRole:
-        if (dataset()->hasCalculationErrors() && !dataset()->calculationError(index.row()).isEmpty())
-            return RowStyles::warning();
-        if (const CellMark mark = markOf(index); mark.isSet())
-            return mark.background;
-        return isLocked(index.row()) ? RowStyles::locked() : RowStyles::forRow(index.row());
+    case Qt::BackgroundRole: {
+        const CellMark mark = markOf(index);
+        return background(index, mark, !mark.isSet() && isLocked(index.row()));
+    }
     case MaxLengthRole:
         return dataset()->fieldDef(index.column()).size;
     case Qt::ForegroundRole:
@@ -162,18 +160,50 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case TableExport::ValueRole:
         return QIdentityProxyModel::data(index, Qt::UserRole);
     case Qt::DisplayRole:
-        if (column && !column->displayFormat.isEmpty()) {
-            const QVariant raw = QIdentityProxyModel::data(index, Qt::UserRole);
-            if (!raw.isNull() && TurkishFormat::isNumber(raw))
-                return TurkishFormat::withFormat(raw.toDouble(), column->displayFormat);
-            if (column->displayFormat == GridColumn::ShortDate && raw.typeId() == QMetaType::QDateTime)
-                return TurkishFormat::shortDate(raw.toDateTime().date());
-        }
-        break;
+        return displayText(index, column);
     default:
         break;
     }
     return QIdentityProxyModel::data(index, role);
+}
+
+QVariant GridModel::displayText(const QModelIndex &index, const GridColumn *column) const
+{
+    if (column && !column->displayFormat.isEmpty()) {
+        const QVariant raw = QIdentityProxyModel::data(index, Qt::UserRole);
+        if (!raw.isNull() && TurkishFormat::isNumber(raw))
+            return TurkishFormat::withFormat(raw.toDouble(), column->displayFormat);
+        if (column->displayFormat == GridColumn::ShortDate && raw.typeId() == QMetaType::QDateTime)
+            return TurkishFormat::shortDate(raw.toDateTime().date());
+    }
+    return QIdentityProxyModel::data(index, Qt::DisplayRole);
+}
+
+// `locked`: the row is locked; asked only for a cell without a mark of its own.
+QColor GridModel::background(const QModelIndex &index, const CellMark &mark, bool locked) const
+{
+    if (dataset()->hasCalculationErrors() && !dataset()->calculationError(index.row()).isEmpty())
+        return RowStyles::warning();
+    if (mark.isSet())
+        return mark.background;
+    return locked ? RowStyles::locked() : RowStyles::forRow(index.row());
+}
+
+GridModel::CellLook GridModel::look(const QModelIndex &index) const
+{
+    CellLook look;
+    if (!index.isValid())
+        return look;
+    const CellMark mark = markOf(index);
+    const bool locked = isLocked(index.row());
+    look.text = data(index, Qt::DisplayRole).toString();
+    look.background = background(index, mark, locked);
+    look.ownForeground = mark.isSet();
+    look.foreground = mark.foreground;
+    look.lockMark = locked && index.column() == firstShownColumn();
+    look.lockedCell = mark.locked;
+    look.widestText = widestText(index.column());
+    return look;
 }
 
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)

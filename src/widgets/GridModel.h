@@ -28,6 +28,18 @@ public:
     // True on a cell whose mark locks it: it keeps its own colours in a selected row.
     static constexpr int LockedCellRole = Qt::UserRole + 5;
 
+    // What a painted cell shows, as the display, background, foreground and mark roles give it.
+    struct CellLook
+    {
+        QString text;
+        QColor background;
+        bool ownForeground = false; // the cell's mark gives the text colour
+        QColor foreground;
+        bool lockMark = false;      // LockMarkRole
+        bool lockedCell = false;    // LockedCellRole
+        int widestText = -1;        // WidestTextRole
+    };
+
     explicit GridModel(Dataset *dataset, QObject *parent = nullptr);
 
     Dataset *dataset() const { return m_source.dataset(); }
@@ -63,6 +75,8 @@ public:
     int widestText(int modelColumn) const { return m_widestText.value(modelColumn, -1); }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The roles a cell is painted with, the row and the cell's mark looked up once.
+    CellLook look(const QModelIndex &index) const;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     // Empties a clearable cell (NULL, not 0) through the same write as a typed value.
     bool clearCell(const QModelIndex &index);
@@ -77,6 +91,8 @@ private:
     void findFirstShownColumn();
     bool writeCell(const QModelIndex &index, const QVariant &value);
     bool columnEditable(const QModelIndex &index) const;
+    QVariant displayText(const QModelIndex &index, const GridColumn *column) const;
+    QColor background(const QModelIndex &index, const CellMark &mark, bool locked) const;
 
     DatasetModel m_source;
     QVector<GridColumn> m_columns;
