@@ -87,7 +87,6 @@ void DataGrid::setDataset(Dataset *dataset)
 void DataGrid::setColumns(const QVector<GridColumn> &columns)
 {
     m_columns = columns;
-    m_captionWidths.clear();
     if (m_model)
         m_model->setColumns(columns);
     applyColumnLayout();
@@ -278,7 +277,8 @@ bool DataGrid::fitColumn(int section, int widest, bool fromScratch)
     // Texts may be cut with an ellipsis; numbers, money and dates never are.
     if (m_dataset->isOpen() && m_dataset->fieldDef(section).type == FieldType::Text)
         wanted = std::min(wanted, std::max(defined, TextColumnLimit));
-    wanted = std::max(wanted, captionWidth(section));
+    // The header measures each caption once.
+    wanted = std::max(wanted, header->sectionSizeHint(section));
     const int now = header->sectionSize(section);
     if (fromScratch ? wanted == now : wanted <= now)
         return false;
@@ -286,16 +286,6 @@ bool DataGrid::fitColumn(int section, int widest, bool fromScratch)
     if (m_frozen && section == firstVisibleColumn())
         m_frozen->setColumnWidth(section, wanted);
     return true;
-}
-
-int DataGrid::captionWidth(int section)
-{
-    auto cached = m_captionWidths.constFind(section);
-    if (cached != m_captionWidths.constEnd())
-        return *cached;
-    const int width = horizontalHeader()->sectionSizeHint(section);
-    m_captionWidths.insert(section, width);
-    return width;
 }
 
 void DataGrid::updateTabNavigation()

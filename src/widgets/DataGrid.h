@@ -4,7 +4,6 @@
 #include "CellMark.h"
 #include "GridColumn.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QTableView>
 
@@ -109,7 +108,6 @@ private:
     void fitColumns(QVector<int> sections, int first, int last, bool fromScratch);
     // Whether the column's width changed.
     bool fitColumn(int section, int widest, bool fromScratch);
-    int captionWidth(int section);
     void rowsArrived(int first, int last);
     void layOutFrozenColumn();
     void placeFrozenView();
@@ -134,7 +132,6 @@ private:
     int m_busyCount = 0;
     bool m_followingDataset = false;
     QPointer<QWidget> m_watchedWindow;
-    QHash<int, int> m_captionWidths; // per model column
     QTableView *m_frozen = nullptr;
     GridDelegate *m_frozenDelegate = nullptr;
     QString m_lockField;

@@ -30,6 +30,28 @@ void GridHeader::setModel(QAbstractItemModel *model)
     };
 }
 
+void GridHeader::forgetHint()
+{
+    m_hint = QSize();
+    m_captionSizes.clear();
+}
+
+QSize GridHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    if (isSortIndicatorShown() != m_captionsSortIndicator) {
+        m_captionSizes.clear();
+        m_captionsSortIndicator = isSortIndicatorShown();
+    }
+    if (logicalIndex < 0)
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    if (logicalIndex >= m_captionSizes.size())
+        m_captionSizes.resize(std::max<qsizetype>(logicalIndex + 1, count()));
+    QSize &size = m_captionSizes[logicalIndex];
+    if (!size.isValid())
+        size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    return size;
+}
+
 QVector<bool> GridHeader::shownSections() const
 {
     QVector<bool> shown(count());
