@@ -8,7 +8,7 @@
 
 void fillPlateCombo(QComboBox *combo)
 {
-    Dataset &vehicles = lookUp({QStringLiteral(" SELECT * FROM ARACLAR ORDER BY ") + DM->DB.dialect().turkishCollate(QStringLiteral("PLAKA"))});
+    Dataset &vehicles = lookUp({QStringLiteral(" SELECT PLAKA FROM ARACLAR ORDER BY ") + DM->DB.dialect().turkishCollate(QStringLiteral("PLAKA"))});
     const int plate = vehicles.fieldIndex(QStringLiteral("PLAKA"));
     QStringList plates;
     plates.reserve(vehicles.rowCount());
