@@ -246,10 +246,10 @@ QVariant Dataset::value(const QString &field) const
 
 QVariant Dataset::value(int field) const
 {
-    if (m_calcBuffer)
-        return m_calcBuffer->at(field);
-    if (m_calcRow >= 0)
-        return m_rows.value(m_calcRow, field);
+    if (m_calcBuffer || m_calcRow >= 0) {
+        m_calcReads[field] = true;
+        return m_calcBuffer ? m_calcBuffer->at(field) : m_rows.value(m_calcRow, field);
+    }
     if (!isOpen())
         throw DatabaseError(QStringLiteral("%1: kapalı bir veri kümesinde bu işlem yapılamaz.").arg(name()));
     if (isEditing())
@@ -350,6 +350,10 @@ void Dataset::setValue(const QString &field, const QVariant &value)
                                                 : StoredValues::normalise(m_fields[index], value);
     m_buffer[index] = converted;
     m_changed[index] = true;
+    if (!calculationReads(index)) {
+        emit rowChanged(m_current);
+        return;
+    }
     try {
         recalculate(m_buffer);
     } catch (const AppError &error) {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Connection;
 class QSqlQuery;
@@ -113,7 +114,10 @@ public:
     using CellNumber = RowStore::Number;
     CellNumber readDouble(int field, double &number) const
     {
-        return m_calcRow >= 0 ? m_rows.number(m_calcRow, field, number) : readDoubleOfValue(field, number);
+        if (m_calcRow < 0)
+            return readDoubleOfValue(field, number);
+        m_calcReads[field] = true;
+        return m_rows.number(m_calcRow, field, number);
     }
     QString asString(const QString &field) const;    // the field's text ("" for NULL)
     double asDouble(const QString &field) const;      // 0 for NULL; ConversionError for non-numbers
@@ -178,7 +182,8 @@ public:
     };
 
     // --- events -------------------------------------------------------------
-    // Calculated fields: run when a row is read, after a post and on every field change while editing.
+    // Calculated fields: run when a row is read, and after a post and on every field change
+    // while editing, where the change is to a field the handler reads. Set before opening.
     std::function<void(Dataset &)> onCalcFields;
     // Before a row goes into Edit state; may throw SilentAbort.
     std::function<void(Dataset &)> onBeforeEdit;
@@ -229,6 +234,9 @@ private:
     // is remembered.
     void calculateStored(int rawRow);
     void clearCalculated(QVector<QVariant> &row) const;
+    // Whether the calculation handler has read the field since the fields were resolved. The
+    // handler reads only its row, so a field it never read cannot change what it calculates.
+    bool calculationReads(int field) const { return m_calcReads[field]; }
     [[noreturn]] void staleRow();
     // Runs the text and reads its rows, through SQLite's own API where the driver allows.
     void readRows();
@@ -243,20 +251,25 @@ private:
     // What a cell held in the database when it was read, as it is compared in an update's
     // condition: padded text, a number or date kept as text, a number in a text column
     // stay as stored. `asRead` is the row as read.
-    QVariant storedForm(int rawRow, int field, const QVector<QVariant> &asRead) const;
+    QVariant storedForm(int rawRow, int field, const QVariant &asRead) const;
     void keepStoredForm(int rawRow, int field, const QVariant &stored);
     void forgetStoredForms(int rawRow, const QVector<int> &fields);
     int requireField(const QString &name) const;
     CellNumber readDoubleOfValue(int field, double &number) const;
     void writeInsert(int rawRow);
     void writeUpdate(int rawRow);
+    void writeChangedCells(int rawRow);
     void addToBatch(int rawRow);
     void flushBatch(const QString &rowCondition);
     void restoreBatch();
     // The fields of `set` whose value `now` stores differently from `asRead`.
     QVector<int> columnsToWrite(const QVector<QVariant> &asRead, const QVector<QVariant> &now,
                                 const QVector<int> &set) const;
-    QString updateStatement(const QVector<int> &columns, qsizetype keyCount, const QString &condition) const;
+    // UPDATE of `columns` of keyCount rows by key, where `condition` holds and the columns
+    // still hold what was read; with lockedInKeyOrder, the statement locks its rows in key
+    // order first where the server can.
+    QString updateStatement(const QVector<int> &columns, qsizetype keyCount, const QString &condition,
+                            bool lockedInKeyOrder = false) const;
     void bindUpdate(QSqlQuery &query, const QVector<QVariant> &values, const QVariantList &keys,
                     const QVector<QVariant> &expected) const;
     [[noreturn]] void failStatement(QSqlQuery &query, WriteTransaction &transaction);
@@ -284,6 +297,7 @@ private:
     // The row the calculation handler works on: an edit buffer, or a stored row.
     QVector<QVariant> *m_calcBuffer = nullptr;
     int m_calcRow = -1;
+    mutable std::vector<bool> m_calcReads; // field -> the calculation handler has read it
     int m_disableCount = 0;
     std::function<bool(const Dataset &, int)> m_filter;
     bool m_filtered = false;

@@ -271,6 +271,7 @@ void Dataset::resolveFields(const QStringList &columns, const QVector<FieldType>
     m_fieldIndex.clear();
     for (int f = 0; f < m_fields.size(); ++f)
         m_fieldIndex.insert(m_fields[f].name.toUpper(), f);
+    m_calcReads.assign(m_fields.size(), false);
 }
 
 namespace {
@@ -504,9 +505,9 @@ void Dataset::forgetStoredForms(int rawRow, const QVector<int> &fields)
         m_storedForms.remove(cellKey(rawRow, field));
 }
 
-QVariant Dataset::storedForm(int rawRow, int field, const QVector<QVariant> &asRead) const
+QVariant Dataset::storedForm(int rawRow, int field, const QVariant &asRead) const
 {
     const auto found = m_storedForms.constFind(cellKey(rawRow, field));
-    const QVariant &value = found != m_storedForms.constEnd() ? *found : asRead[field];
+    const QVariant &value = found != m_storedForms.constEnd() ? *found : asRead;
     return DatasetSql::storable(value, m_connection->dialect().kind());
 }

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Most rows of a batch written by one statement.
-constexpr qsizetype BatchChunk = 500;
-
 bool isNumber(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -40,15 +37,51 @@ bool storesAlike(const QVariant &before, const QVariant &after)
     return before == after;
 }
 
-// A value as a piece of the key that groups the rows of a batch one statement writes.
-QString groupKeyPart(const QVariant &value)
+// Whether two values bind alike: the same type, NULL-ness and value (a date-time in the
+// same time zone as well).
+bool bindsAlike(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId() || a.isNull() != b.isNull())
+        return false;
+    if (a.isNull())
+        return true;
+    if (a.typeId() == QMetaType::QDateTime)
+        return a.toDateTime() == b.toDateTime() && a.toDateTime().timeSpec() == b.toDateTime().timeSpec();
+    return a == b;
+}
+
+bool bindAlike(const QVector<QVariant> &a, const QVector<QVariant> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), bindsAlike);
+}
+
+size_t hashOfValue(const QVariant &value)
 {
     if (value.isNull())
-        return QStringLiteral("-;");
-    const QString text = value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(Qt::ISODateWithMs)
-                                                                 : value.toString();
-    return QString::number(value.typeId()) + QLatin1Char(':') + QString::number(text.size()) + QLatin1Char(':')
-           + text + QLatin1Char(';');
+        return 0;
+    switch (value.typeId()) {
+    case QMetaType::QString: return qHash(*static_cast<const QString *>(value.constData()));
+    case QMetaType::Double: return qHash(*static_cast<const double *>(value.constData()));
+    case QMetaType::QDateTime: return qHash(value.toDateTime().toMSecsSinceEpoch());
+    case QMetaType::QDate: return qHash(value.toDate().toJulianDay());
+    default: return value.canConvert<qlonglong>() ? qHash(value.toLongLong()) : qHash(value.toString());
+    }
+}
+
+// Integer keys compare as numbers, any others as QVariant orders them.
+void sortKeys(QVariantList &keys)
+{
+    const bool integers = std::all_of(keys.cbegin(), keys.cend(), [](const QVariant &key) {
+        const int type = key.typeId();
+        return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
+               || type == QMetaType::ULongLong;
+    });
+    if (integers)
+        std::sort(keys.begin(), keys.end(), [](const QVariant &a, const QVariant &b) { return a.toLongLong() < b.toLongLong(); });
+    else
+        std::sort(keys.begin(), keys.end(), [](const QVariant &a, const QVariant &b) {
+            return QVariant::compare(a, b) == QPartialOrdering::Less;
+        });
 }
 
 } // namespace
@@ -87,8 +120,8 @@ QString DatasetSql::updatableTable(const QString &sql)
 struct Dataset::PendingPost
 {
     int rawRow;
-    QVector<QVariant> before;   // the row as read, restored when the batch fails
     QVector<int> columns;       // fields set by its posts
+    QVector<QVariant> before;   // what each of them held when read, restored when the batch fails
 };
 
 struct Dataset::PendingBatch
@@ -106,17 +139,35 @@ void Dataset::post()
     if (m_table.isEmpty() || m_keyField.isEmpty())
         throw DatabaseError(QStringLiteral("%1: bu sorgunun sonucu güncellenemez.").arg(name()));
     const int rawRow = m_view[m_current];
-    if (m_state == State::Insert)
+    if (m_state == State::Insert) {
         writeInsert(rawRow);
-    else if (m_batch)
-        addToBatch(rawRow);
-    else
-        writeUpdate(rawRow);
-    m_rows.setRow(rawRow, m_buffer);
-    calculateStored(rawRow);
+        m_rows.setRow(rawRow, m_buffer);
+        calculateStored(rawRow);
+    } else {
+        if (m_batch)
+            addToBatch(rawRow);
+        else
+            writeUpdate(rawRow);
+        writeChangedCells(rawRow);
+    }
     m_buffer.clear();
     setState(State::Browse);
     emit rowChanged(m_current);
+}
+
+// An edited row keeps its other cells; its calculated fields are worked out again when
+// a changed field is one the calculation reads.
+void Dataset::writeChangedCells(int rawRow)
+{
+    bool calculationInput = false;
+    for (int f = 0; f < m_changed.size(); ++f) {
+        if (!m_changed[f])
+            continue;
+        m_rows.setValue(rawRow, f, m_buffer[f]);
+        calculationInput = calculationInput || calculationReads(f);
+    }
+    if (calculationInput)
+        calculateStored(rawRow);
 }
 
 void Dataset::writeInsert(int rawRow)
@@ -159,21 +210,24 @@ QVector<int> Dataset::columnsToWrite(const QVector<QVariant> &asRead, const QVec
     return columns;
 }
 
-QString Dataset::updateStatement(const QVector<int> &columns, qsizetype keyCount, const QString &condition) const
+QString Dataset::updateStatement(const QVector<int> &columns, qsizetype keyCount, const QString &condition,
+                                 bool lockedInKeyOrder) const
 {
     const SqlDialect &dialect = m_connection->dialect();
     QStringList assignments;
-    QStringList where{keyCount == 1 ? m_keyField + QStringLiteral("=?")
-                                    : QStringLiteral("%1 IN (%2)").arg(m_keyField, QStringList(keyCount, QStringLiteral("?"))
-                                                                                      .join(QLatin1Char(',')))};
+    QStringList where{dialect.keysCondition(m_keyField, keyCount)};
     for (int f : columns) {
         assignments << m_fields[f].name + QStringLiteral("=?");
         where << dialect.unchangedCondition(m_fields[f].name);
     }
     if (!condition.isEmpty())
         where << QStringLiteral("(%1)").arg(condition);
-    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-        .arg(m_table, assignments.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    const QString set = assignments.join(QStringLiteral(", "));
+    const QString rows = where.join(QStringLiteral(" AND "));
+    if (lockedInKeyOrder && dialect.locksRowsWithinUpdate())
+        return QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %4 = locked.locked_key")
+            .arg(m_table, set, dialect.lockedRowsSource(m_table, m_keyField, rows), m_keyField);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, set, rows);
 }
 
 void Dataset::bindUpdate(QSqlQuery &query, const QVector<QVariant> &values, const QVariantList &keys,
@@ -184,7 +238,7 @@ void Dataset::bindUpdate(QSqlQuery &query, const QVector<QVariant> &values, cons
     int i = 0;
     for (const QVariant &value : values)
         query.bindValue(i++, DatasetSql::storable(value, dialect.kind()));
-    for (const QVariant &key : keys)
+    for (const QVariant &key : dialect.keyValues(keys))
         query.bindValue(i++, key);
     for (const QVariant &value : expected)
         for (int mark = 0; mark < marks; ++mark)
@@ -226,7 +280,7 @@ void Dataset::writeUpdate(int rawRow)
     QVector<QVariant> expected;
     for (int f : columns) {
         values << m_buffer[f];
-        expected << storedForm(rawRow, f, asRead);
+        expected << storedForm(rawRow, f, asRead[f]);
     }
     const QVariant key = asRead[requireField(m_keyField)];
     const QString condition = updateCondition ? updateCondition() : QString();
@@ -329,18 +383,28 @@ void Dataset::addToBatch(int rawRow)
     auto found = m_batch->byRow.constFind(rawRow);
     if (found == m_batch->byRow.constEnd()) {
         found = m_batch->byRow.insert(rawRow, int(m_batch->posts.size()));
-        m_batch->posts.append({rawRow, m_rows.row(rawRow), {}});
+        m_batch->posts.append({rawRow, {}, {}});
     }
     PendingPost &pending = m_batch->posts[*found];
-    for (int f = 0; f < m_changed.size(); ++f)
-        if (m_changed[f] && !pending.columns.contains(f))
+    for (int f = 0; f < m_changed.size(); ++f) {
+        if (m_changed[f] && !pending.columns.contains(f)) {
             pending.columns << f;
+            pending.before << m_rows.value(rawRow, f);
+        }
+    }
 }
 
 void Dataset::restoreBatch()
 {
-    for (const PendingPost &pending : std::as_const(m_batch->posts))
-        m_rows.setRow(pending.rawRow, pending.before);
+    for (const PendingPost &pending : std::as_const(m_batch->posts)) {
+        bool calculationInput = false;
+        for (qsizetype i = 0; i < pending.columns.size(); ++i) {
+            m_rows.setValue(pending.rawRow, pending.columns[i], pending.before[i]);
+            calculationInput = calculationInput || calculationReads(pending.columns[i]);
+        }
+        if (calculationInput)
+            calculateStored(pending.rawRow);
+    }
     delete m_batch;
     m_batch = nullptr;
     emit controlsEnabled();
@@ -359,59 +423,78 @@ void Dataset::flushBatch(const QString &rowCondition)
         QVector<int> rawRows;
     };
     QVector<Group> groups;
-    QHash<QString, int> groupOf;
+    QMultiHash<size_t, int> groupsByHash;
     const int key = requireField(m_keyField);
     for (const PendingPost &pending : std::as_const(m_batch->posts)) {
-        const QVector<QVariant> now = m_rows.row(pending.rawRow);
-        const QVector<int> columns = columnsToWrite(pending.before, now, pending.columns);
-        if (columns.isEmpty())
-            continue;
-        Group row{columns, {}, {}, {}, {}};
-        QString groupKey;
-        for (int f : columns) {
-            row.values << now[f];
-            row.expected << storedForm(pending.rawRow, f, pending.before);
-            groupKey += QString::number(f) + QLatin1Char('=') + groupKeyPart(row.values.last())
-                        + groupKeyPart(row.expected.last());
+        Group row;
+        QVariant rowKey = m_rows.value(pending.rawRow, key);
+        size_t hash = 0;
+        for (qsizetype i = 0; i < pending.columns.size(); ++i) {
+            const int f = pending.columns[i];
+            if (f == key)
+                rowKey = pending.before[i];
+            const QVariant now = m_rows.value(pending.rawRow, f);
+            if (m_fields[f].calculated || storesAlike(pending.before[i], now))
+                continue;
+            row.columns << f;
+            row.values << now;
+            row.expected << storedForm(pending.rawRow, f, pending.before[i]);
+            hash = qHashMulti(hash, f, hashOfValue(row.values.last()), hashOfValue(row.expected.last()));
         }
-        auto found = groupOf.constFind(groupKey);
-        if (found == groupOf.constEnd()) {
-            found = groupOf.insert(groupKey, int(groups.size()));
+        if (row.columns.isEmpty())
+            continue;
+        int group = -1;
+        for (auto found = groupsByHash.constFind(hash); found != groupsByHash.constEnd() && found.key() == hash; ++found) {
+            const Group &candidate = groups[*found];
+            if (candidate.columns == row.columns && bindAlike(candidate.values, row.values)
+                && bindAlike(candidate.expected, row.expected)) {
+                group = *found;
+                break;
+            }
+        }
+        if (group < 0) {
+            group = int(groups.size());
+            groupsByHash.insert(hash, group);
             groups.append(row);
         }
-        groups[*found].keys << pending.before[key];
-        groups[*found].rawRows << pending.rawRow;
+        groups[group].keys << rowKey;
+        groups[group].rawRows << pending.rawRow;
     }
     if (groups.isEmpty())
         return;
 
+    const SqlDialect &dialect = m_connection->dialect();
+    const qsizetype chunk = dialect.keysPerStatement();
     WriteTransaction transaction(*m_connection);
-    // The groups' statements reach rows in no common order; locking every row first, in key
-    // order, keeps two workstations' runs over the same rows from deadlocking.
-    QVariantList allKeys;
-    for (const Group &group : std::as_const(groups))
-        allKeys << group.keys;
-    std::sort(allKeys.begin(), allKeys.end(), [](const QVariant &a, const QVariant &b) {
-        return QVariant::compare(a, b) == QPartialOrdering::Less;
-    });
-    for (qsizetype from = 0; from < allKeys.size(); from += BatchChunk) {
-        const qsizetype count = qMin(BatchChunk, allKeys.size() - from);
-        const QString lock = m_connection->dialect().lockRowsInKeyOrder(m_table, m_keyField, count);
-        if (lock.isEmpty())
-            break;
-        QSqlQuery query(m_connection->database());
-        if (!query.prepare(lock))
-            failStatement(query, transaction);
-        for (const QVariant &value : allKeys.mid(from, count))
-            query.addBindValue(value);
-        if (!query.exec())
-            failStatement(query, transaction);
+    // Several statements reach rows in no common order; locking every row first, in key
+    // order, keeps two workstations' runs over the same rows from deadlocking. A single
+    // statement locks its rows in key order itself where the server can.
+    const bool oneStatement = groups.size() == 1 && groups.first().keys.size() <= chunk;
+    const bool lockedWithinUpdate = oneStatement && dialect.locksRowsWithinUpdate();
+    if (!lockedWithinUpdate) {
+        QVariantList allKeys;
+        for (const Group &group : std::as_const(groups))
+            allKeys << group.keys;
+        sortKeys(allKeys);
+        for (qsizetype from = 0; from < allKeys.size(); from += chunk) {
+            const qsizetype count = qMin(chunk, allKeys.size() - from);
+            const QString lock = dialect.lockRowsInKeyOrder(m_table, m_keyField, count);
+            if (lock.isEmpty())
+                break;
+            QSqlQuery query(m_connection->database());
+            if (!query.prepare(lock))
+                failStatement(query, transaction);
+            for (const QVariant &value : dialect.keyValues(allKeys.mid(from, count)))
+                query.addBindValue(value);
+            if (!query.exec())
+                failStatement(query, transaction);
+        }
     }
     for (const Group &group : std::as_const(groups)) {
-        for (qsizetype from = 0; from < group.keys.size(); from += BatchChunk) {
-            const qsizetype count = qMin(BatchChunk, group.keys.size() - from);
+        for (qsizetype from = 0; from < group.keys.size(); from += chunk) {
+            const qsizetype count = qMin(chunk, group.keys.size() - from);
             QSqlQuery query(m_connection->database());
-            if (!query.prepare(updateStatement(group.columns, count, rowCondition)))
+            if (!query.prepare(updateStatement(group.columns, count, rowCondition, lockedWithinUpdate)))
                 failStatement(query, transaction);
             bindUpdate(query, group.values, group.keys.mid(from, count), group.expected);
             if (!query.exec())

@@ -82,18 +82,58 @@ QString SqlDialect::unchangedCondition(const QString &column) const
     }
 }
 
+qsizetype SqlDialect::keysPerStatement() const
+{
+    // PostgreSQL takes the keys as one array; elsewhere each is a parameter of its own.
+    return m_kind == DatabaseKind::PostgreSql ? 100000 : 500;
+}
+
+QString SqlDialect::keysCondition(const QString &keyColumn, qsizetype keyCount) const
+{
+    if (keyCount == 1)
+        return keyColumn + QStringLiteral("=?");
+    if (m_kind == DatabaseKind::PostgreSql)
+        return keyColumn + QStringLiteral(" = ANY(?)");
+    return QStringLiteral("%1 IN (%2)").arg(keyColumn, QStringList(keyCount, QStringLiteral("?")).join(QLatin1Char(',')));
+}
+
+QVariantList SqlDialect::keyValues(const QVariantList &keys) const
+{
+    if (m_kind != DatabaseKind::PostgreSql || keys.size() == 1)
+        return keys;
+    // An array literal of quoted elements, which the server reads as an array of the key's type.
+    QString array(QLatin1Char('{'));
+    for (const QVariant &key : keys) {
+        if (array.size() > 1)
+            array += QLatin1Char(',');
+        QString element = key.toString();
+        element.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        array += QLatin1Char('"') + element + QLatin1Char('"');
+    }
+    array += QLatin1Char('}');
+    return {array};
+}
+
 QString SqlDialect::lockRowsInKeyOrder(const QString &table, const QString &keyColumn, qsizetype keyCount) const
 {
-    const QString keys = QStringList(keyCount, QStringLiteral("?")).join(QLatin1Char(','));
+    const QString keys = keysCondition(keyColumn, keyCount);
     switch (m_kind) {
     case DatabaseKind::PostgreSql:
-        return QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3) ORDER BY %2 FOR UPDATE").arg(table, keyColumn, keys);
+        return QStringLiteral("SELECT %2 FROM %1 WHERE %3 ORDER BY %2 FOR UPDATE").arg(table, keyColumn, keys);
     case DatabaseKind::SqlServer:
-        return QStringLiteral("SELECT %2 FROM %1 WITH (UPDLOCK, ROWLOCK) WHERE %2 IN (%3) ORDER BY %2")
-            .arg(table, keyColumn, keys);
+        return QStringLiteral("SELECT %2 FROM %1 WITH (UPDLOCK, ROWLOCK) WHERE %3 ORDER BY %2").arg(table, keyColumn, keys);
     default:
         return QString();
     }
+}
+
+QString SqlDialect::lockedRowsSource(const QString &table, const QString &keyColumn, const QString &condition) const
+{
+    // Row locks are taken as the sorted rows pass: in key order. Checking the condition here,
+    // under the lock, keeps the joined table's side unfiltered, so the server never runs
+    // this subquery again for each row of the table.
+    return QStringLiteral("(SELECT %2 AS locked_key FROM %1 WHERE %3 ORDER BY %2 FOR UPDATE) AS locked")
+        .arg(table, keyColumn, condition);
 }
 
 QString SqlDialect::lockRow(const QString &table, const QString &keyColumn) const

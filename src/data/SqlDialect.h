@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // What differs between the three database servers.
 class SqlDialect
@@ -35,9 +36,21 @@ public:
     // Reads the key of the row of `table` whose key is bound to its "?" and keeps other
     // transactions from changing or deleting that row until this one ends.
     QString lockRow(const QString &table, const QString &keyColumn) const;
+    // Most keys one statement names through keysCondition().
+    qsizetype keysPerStatement() const;
+    // A condition true for the rows whose key is one of keyCount keys, bound as keyValues()
+    // gives them: one array on PostgreSQL, one "?" per key elsewhere.
+    QString keysCondition(const QString &keyColumn, qsizetype keyCount) const;
+    QVariantList keyValues(const QVariantList &keys) const;
     // Locks keyCount rows by key in ascending key order, so writers that lock the same rows
     // first queue behind each other instead of deadlocking; empty where the write lock covers it.
     QString lockRowsInKeyOrder(const QString &table, const QString &keyColumn, qsizetype keyCount) const;
+    // Whether an UPDATE can lock its rows in ascending key order itself, through
+    // lockedRowsSource(), so that a write of one statement needs no lockRowsInKeyOrder().
+    bool locksRowsWithinUpdate() const { return m_kind == DatabaseKind::PostgreSql; }
+    // A source for UPDATE … FROM: the keys of the rows of `table` where `condition` holds,
+    // as locked.locked_key, locked in ascending key order.
+    QString lockedRowsSource(const QString &table, const QString &keyColumn, const QString &condition) const;
     // The schema script's resource path.
     QString schemaResource() const;
     // The resource path of the script creating the tables added after the first release,

@@ -46,6 +46,8 @@ private slots:
     void approvedRowGuardReachesOnlyItsRow();
     void writeReachingMoreThanOneRowIsRolledBack();
     void batchComparesAndTakesItsConditionFromItsCaller();
+    void largeBatchWritesEveryGroupAllOrNothing();
+    void keysReachTheirRowsWhateverTheyHold();
     void childRowNeedsItsParentRow();
 };
 
@@ -857,6 +859,84 @@ void DatasetTest::batchComparesAndTakesItsConditionFromItsCaller()
     // From what is stored now, the run goes through; R1's own stamp is compared as read.
     pay([] {});
     QCOMPARE(db.count(QStringLiteral("tPuantaj"), QStringLiteral("ODENDI_MI = 'Evet' AND ODEME_YAPAN = 'Kasa'")), 3);
+}
+
+void DatasetTest::largeBatchWritesEveryGroupAllOrNothing()
+{
+    // More rows than one statement takes on SQLite, in two groups of different stamps read:
+    // several statements (and on PostgreSQL first the lock of every row), all or none.
+    TestDatabase db;
+    const int rows = 1200;
+    db.exec(QStringLiteral("INSERT INTO tPuantaj (GUZERGAH, G1, FIRMA_TUTAR) VALUES ('R', 1, 10)"));
+    for (int doubling = 1; doubling < rows; doubling *= 2)
+        db.exec(QStringLiteral("INSERT INTO tPuantaj (GUZERGAH, G1, FIRMA_TUTAR) SELECT GUZERGAH, G1, FIRMA_TUTAR FROM tPuantaj"));
+    db.exec(QStringLiteral("DELETE FROM tPuantaj WHERE PUANTAJ_KIMLIK > %1").arg(rows));
+    db.exec(QStringLiteral("UPDATE tPuantaj SET ODEME_YAPAN = 'O''Neil \\ \"Kasa\"' WHERE PUANTAJ_KIMLIK <= 700"));
+    Dataset &d = *db.dm().PuantajDB;
+    d.setSql({QStringLiteral("select * from tPuantaj order by PUANTAJ_KIMLIK")});
+    const QString payer(255, QLatin1Char('\''));
+    auto stamp = [&](const std::function<void()> &meanwhile) {
+        d.close();
+        d.open();
+        Dataset::Batch batch(d, QString());
+        for (d.first(); !d.eof(); d.next()) {
+            d.edit();
+            d.setString(QStringLiteral("ODEME_YAPAN"), payer);
+            d.setDouble(QStringLiteral("G1"), 3);
+        }
+        meanwhile();
+        batch.commit();
+    };
+    QVERIFY_THROWS_EXCEPTION(StaleRowError, stamp([&] {
+        db.exec(QStringLiteral("UPDATE tPuantaj SET ODEME_YAPAN = 'Banka' WHERE PUANTAJ_KIMLIK = 1100"));
+    }));
+    QCOMPARE(db.count(QStringLiteral("tPuantaj"), QStringLiteral("G1 = 3")), 0);
+    QCOMPARE(d.rowCount(), rows);
+    d.first();
+    QCOMPARE(d.asDouble(QStringLiteral("FIRMA_TOPLAMI")), 10.0); // the totals as read, too
+
+    stamp([] {});
+    QCOMPARE(db.count(QStringLiteral("tPuantaj"), QStringLiteral("G1 = 3")), rows);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT ODEME_YAPAN) FROM tPuantaj")).toInt(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT MIN(ODEME_YAPAN) FROM tPuantaj")).toString(), payer);
+    d.last();
+    QCOMPARE(d.asDouble(QStringLiteral("FIRMA_TOPLAMI")), 30.0);
+}
+
+void DatasetTest::keysReachTheirRowsWhateverTheyHold()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("CREATE TABLE tKeys (K varchar(255) PRIMARY KEY)"));
+    const QStringList keys{QStringLiteral("34 TV 001"), QStringLiteral("O'Neil"), QStringLiteral("a\"b"),
+                           QStringLiteral("c\\d"), QStringLiteral("{e,f}"), QStringLiteral("NULL"), QString(),
+                           QString(255, QLatin1Char('\''))};
+    for (const QString &key : keys) {
+        QSqlQuery insert(db.dm().DB.database());
+        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO tKeys (K) VALUES (?)")));
+        insert.addBindValue(key.isNull() ? QStringLiteral("") : key);
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+    }
+    db.exec(QStringLiteral("INSERT INTO tKeys (K) VALUES ('other')"));
+    const SqlDialect &dialect = db.dm().DB.dialect();
+    for (qsizetype count : {qsizetype(1), keys.size()}) {
+        QVariantList wanted;
+        for (qsizetype i = 0; i < count; ++i)
+            wanted << QVariant(keys[i].isNull() ? QStringLiteral("") : keys[i]);
+        QSqlQuery query(db.dm().DB.database());
+        QVERIFY(query.prepare(QStringLiteral("SELECT K FROM tKeys WHERE ") + dialect.keysCondition(QStringLiteral("K"), count)));
+        for (const QVariant &value : dialect.keyValues(wanted))
+            query.addBindValue(value);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        QStringList found;
+        while (query.next())
+            found << query.value(0).toString();
+        QStringList expected;
+        for (const QVariant &key : wanted)
+            expected << key.toString();
+        found.sort();
+        expected.sort();
+        QCOMPARE(found, expected);
+    }
 }
 
 void DatasetTest::childRowNeedsItsParentRow()
