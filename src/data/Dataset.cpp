@@ -229,7 +229,12 @@ void Dataset::enableControls()
 
 // --- field access ----------------------------------------------------------------------
 
-int Dataset::fieldIndex(const QString &name) const { return m_fieldIndex.value(upper(name), -1); }
+int Dataset::fieldIndex(const QString &name) const
+{
+    // Most callers spell the name as the index keeps it.
+    const auto found = m_fieldIndex.constFind(name);
+    return found != m_fieldIndex.constEnd() ? *found : m_fieldIndex.value(upper(name), -1);
+}
 
 int Dataset::requireField(const QString &name) const
 {

@@ -165,6 +165,17 @@ public:
     // rows; one that would reach more than one row is rolled back and throws DatabaseError.
     QString tableName() const { return m_table; }
 
+    // The same field values for many rows, converted once (see Batch::stamp()).
+    struct Stamp
+    {
+        QVector<int> fields;
+        QVector<QVariant> values;
+        bool recalculates = false; // the row calculation reads one of the fields
+    };
+    // Resolves and converts the values as setValue() would; throws as it would for an
+    // unknown or read-only field.
+    Stamp stampOf(const QVector<std::pair<QString, QVariant>> &values) const;
+
     // Several posts in one transaction; rows stamped with the same changed values, which
     // held the same values when read, are written by one statement, each under the same
     // compare as a single post and under `rowCondition` (SQL on the table's columns, empty
@@ -174,6 +185,9 @@ public:
     public:
         Batch(Dataset &dataset, const QString &rowCondition);
         ~Batch();                 // rolls back unless commit() ran
+        // Sets the stamp's values on the current row as edit(), setValue() and post() would,
+        // without copying the row into an edit buffer: for runs over many rows.
+        void stamp(const Stamp &stamp);
         void commit();
     private:
         Dataset &m_dataset;
@@ -260,16 +274,19 @@ private:
     void writeUpdate(int rawRow);
     void writeChangedCells(int rawRow);
     void addToBatch(int rawRow);
+    // The batch's pending write of the row, made on its first post.
+    PendingPost &pendingPostOf(int rawRow);
+    void stampCurrentRow(const Stamp &stamp);
     void flushBatch(const QString &rowCondition);
     void restoreBatch();
     // The fields of `set` whose value `now` stores differently from `asRead`.
     QVector<int> columnsToWrite(const QVector<QVariant> &asRead, const QVector<QVariant> &now,
                                 const QVector<int> &set) const;
     // UPDATE of `columns` of keyCount rows by key, where `condition` holds and the columns
-    // still hold what was read; with lockedInKeyOrder, the statement locks its rows in key
-    // order first where the server can.
-    QString updateStatement(const QVector<int> &columns, qsizetype keyCount, const QString &condition,
-                            bool lockedInKeyOrder = false) const;
+    // still hold what was read.
+    QString updateStatement(const QVector<int> &columns, qsizetype keyCount, const QString &condition) const;
+    // Keeps another workstation's batch over the same rows from deadlocking with this one.
+    void lockForBatch(const QVariantList &keys, WriteTransaction &transaction);
     void bindUpdate(QSqlQuery &query, const QVector<QVariant> &values, const QVariantList &keys,
                     const QVector<QVariant> &expected) const;
     [[noreturn]] void failStatement(QSqlQuery &query, WriteTransaction &transaction);

@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DatasetSql.h"
 #include "Errors.h"
+#include "StoredValues.h"
 
 #include <algorithm>
 
@@ -62,7 +63,10 @@ size_t hashOfValue(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::QString: return qHash(*static_cast<const QString *>(value.constData()));
     case QMetaType::Double: return qHash(*static_cast<const double *>(value.constData()));
-    case QMetaType::QDateTime: return qHash(value.toDateTime().toMSecsSinceEpoch());
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        return qHashMulti(0, dateTime.date().toJulianDay(), dateTime.time().msecsSinceStartOfDay());
+    }
     case QMetaType::QDate: return qHash(value.toDate().toJulianDay());
     default: return value.canConvert<qlonglong>() ? qHash(value.toLongLong()) : qHash(value.toString());
     }
@@ -210,8 +214,7 @@ QVector<int> Dataset::columnsToWrite(const QVector<QVariant> &asRead, const QVec
     return columns;
 }
 
-QString Dataset::updateStatement(const QVector<int> &columns, qsizetype keyCount, const QString &condition,
-                                 bool lockedInKeyOrder) const
+QString Dataset::updateStatement(const QVector<int> &columns, qsizetype keyCount, const QString &condition) const
 {
     const SqlDialect &dialect = m_connection->dialect();
     QStringList assignments;
@@ -222,12 +225,8 @@ QString Dataset::updateStatement(const QVector<int> &columns, qsizetype keyCount
     }
     if (!condition.isEmpty())
         where << QStringLiteral("(%1)").arg(condition);
-    const QString set = assignments.join(QStringLiteral(", "));
-    const QString rows = where.join(QStringLiteral(" AND "));
-    if (lockedInKeyOrder && dialect.locksRowsWithinUpdate())
-        return QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %4 = locked.locked_key")
-            .arg(m_table, set, dialect.lockedRowsSource(m_table, m_keyField, rows), m_keyField);
-    return QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, set, rows);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+        .arg(m_table, assignments.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
 }
 
 void Dataset::bindUpdate(QSqlQuery &query, const QVector<QVariant> &values, const QVariantList &keys,
@@ -356,6 +355,7 @@ Dataset::Batch::Batch(Dataset &dataset, const QString &rowCondition)
 {
     dataset.checkBrowseMode();
     dataset.m_batch = new PendingBatch();
+    dataset.m_batch->posts.reserve(dataset.m_view.size());
 }
 
 Dataset::Batch::~Batch()
@@ -368,6 +368,11 @@ Dataset::Batch::~Batch()
     m_dataset.restoreBatch();
 }
 
+void Dataset::Batch::stamp(const Stamp &stamp)
+{
+    m_dataset.stampCurrentRow(stamp);
+}
+
 void Dataset::Batch::commit()
 {
     m_dataset.checkBrowseMode();
@@ -377,21 +382,69 @@ void Dataset::Batch::commit()
     m_done = true;
 }
 
-void Dataset::addToBatch(int rawRow)
+Dataset::PendingPost &Dataset::pendingPostOf(int rawRow)
 {
-    // A row posted again in the same batch keeps what it was read as, for its compare.
     auto found = m_batch->byRow.constFind(rawRow);
     if (found == m_batch->byRow.constEnd()) {
         found = m_batch->byRow.insert(rawRow, int(m_batch->posts.size()));
         m_batch->posts.append({rawRow, {}, {}});
     }
-    PendingPost &pending = m_batch->posts[*found];
+    return m_batch->posts[*found];
+}
+
+void Dataset::addToBatch(int rawRow)
+{
+    // A row posted again in the same batch keeps what it was read as, for its compare.
+    PendingPost &pending = pendingPostOf(rawRow);
     for (int f = 0; f < m_changed.size(); ++f) {
         if (m_changed[f] && !pending.columns.contains(f)) {
             pending.columns << f;
             pending.before << m_rows.value(rawRow, f);
         }
     }
+}
+
+Dataset::Stamp Dataset::stampOf(const QVector<std::pair<QString, QVariant>> &values) const
+{
+    Stamp stamp;
+    for (const auto &[name, value] : values) {
+        const int field = requireField(name);
+        if (m_fields[field].readOnly)
+            throw DatabaseError(QStringLiteral("%1: '%2' alanı değiştirilemez.").arg(this->name(), m_fields[field].name));
+        stamp.fields << field;
+        stamp.values << (value.typeId() == QMetaType::QString ? StoredValues::fromText(m_fields[field], value.toString())
+                                                              : StoredValues::normalise(m_fields[field], value));
+        stamp.recalculates = stamp.recalculates || calculationReads(field);
+    }
+    return stamp;
+}
+
+void Dataset::stampCurrentRow(const Stamp &stamp)
+{
+    if (stamp.recalculates) {
+        // The calculation checks each value as it is set, as in an edit.
+        edit();
+        for (qsizetype i = 0; i < stamp.fields.size(); ++i)
+            setValue(m_fields[stamp.fields[i]].name, stamp.values[i]);
+        post();
+        return;
+    }
+    checkBrowseMode();
+    if (!isOpen() || m_current < 0)
+        throw DatabaseError(QStringLiteral("%1: boş bir veri kümesinde bu işlem yapılamaz.").arg(name()));
+    if (onBeforeEdit)
+        onBeforeEdit(*this);
+    const int rawRow = m_view[m_current];
+    PendingPost &pending = pendingPostOf(rawRow);
+    for (qsizetype i = 0; i < stamp.fields.size(); ++i) {
+        const int field = stamp.fields[i];
+        if (!pending.columns.contains(field)) {
+            pending.columns << field;
+            pending.before << m_rows.value(rawRow, field);
+        }
+        m_rows.setValue(rawRow, field, stamp.values[i]);
+    }
+    emit rowChanged(m_current);
 }
 
 void Dataset::restoreBatch()
@@ -408,6 +461,39 @@ void Dataset::restoreBatch()
     delete m_batch;
     m_batch = nullptr;
     emit controlsEnabled();
+}
+
+void Dataset::lockForBatch(const QVariantList &keys, WriteTransaction &transaction)
+{
+    const SqlDialect &dialect = m_connection->dialect();
+    const QString batchLock = dialect.lockForBatch();
+    if (!batchLock.isEmpty()) {
+        QSqlQuery query(m_connection->database());
+        if (!query.prepare(batchLock))
+            failStatement(query, transaction);
+        query.addBindValue(SqlDialect::batchLockName(m_table));
+        if (!query.exec())
+            failStatement(query, transaction);
+        return;
+    }
+    // The statements of the groups reach rows in no common order: every row is locked
+    // first, in key order.
+    QVariantList sorted = keys;
+    sortKeys(sorted);
+    const qsizetype chunk = dialect.keysPerStatement();
+    for (qsizetype from = 0; from < sorted.size(); from += chunk) {
+        const qsizetype count = qMin(chunk, sorted.size() - from);
+        const QString lock = dialect.lockRowsInKeyOrder(m_table, m_keyField, count);
+        if (lock.isEmpty())
+            return;
+        QSqlQuery query(m_connection->database());
+        if (!query.prepare(lock))
+            failStatement(query, transaction);
+        for (const QVariant &value : dialect.keyValues(sorted.mid(from, count)))
+            query.addBindValue(value);
+        if (!query.exec())
+            failStatement(query, transaction);
+    }
 }
 
 void Dataset::flushBatch(const QString &rowCondition)
@@ -466,35 +552,15 @@ void Dataset::flushBatch(const QString &rowCondition)
     const SqlDialect &dialect = m_connection->dialect();
     const qsizetype chunk = dialect.keysPerStatement();
     WriteTransaction transaction(*m_connection);
-    // Several statements reach rows in no common order; locking every row first, in key
-    // order, keeps two workstations' runs over the same rows from deadlocking. A single
-    // statement locks its rows in key order itself where the server can.
-    const bool oneStatement = groups.size() == 1 && groups.first().keys.size() <= chunk;
-    const bool lockedWithinUpdate = oneStatement && dialect.locksRowsWithinUpdate();
-    if (!lockedWithinUpdate) {
-        QVariantList allKeys;
-        for (const Group &group : std::as_const(groups))
-            allKeys << group.keys;
-        sortKeys(allKeys);
-        for (qsizetype from = 0; from < allKeys.size(); from += chunk) {
-            const qsizetype count = qMin(chunk, allKeys.size() - from);
-            const QString lock = dialect.lockRowsInKeyOrder(m_table, m_keyField, count);
-            if (lock.isEmpty())
-                break;
-            QSqlQuery query(m_connection->database());
-            if (!query.prepare(lock))
-                failStatement(query, transaction);
-            for (const QVariant &value : dialect.keyValues(allKeys.mid(from, count)))
-                query.addBindValue(value);
-            if (!query.exec())
-                failStatement(query, transaction);
-        }
-    }
+    QVariantList allKeys;
+    for (const Group &group : std::as_const(groups))
+        allKeys << group.keys;
+    lockForBatch(allKeys, transaction);
     for (const Group &group : std::as_const(groups)) {
         for (qsizetype from = 0; from < group.keys.size(); from += chunk) {
             const qsizetype count = qMin(chunk, group.keys.size() - from);
             QSqlQuery query(m_connection->database());
-            if (!query.prepare(updateStatement(group.columns, count, rowCondition, lockedWithinUpdate)))
+            if (!query.prepare(updateStatement(group.columns, count, rowCondition)))
                 failStatement(query, transaction);
             bindUpdate(query, group.values, group.keys.mid(from, count), group.expected);
             if (!query.exec())

@@ -103,12 +103,20 @@ QVariantList SqlDialect::keyValues(const QVariantList &keys) const
         return keys;
     // An array literal of quoted elements, which the server reads as an array of the key's type.
     QString array(QLatin1Char('{'));
+    array.reserve(keys.size() * 8);
     for (const QVariant &key : keys) {
         if (array.size() > 1)
             array += QLatin1Char(',');
-        QString element = key.toString();
-        element.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-        array += QLatin1Char('"') + element + QLatin1Char('"');
+        switch (key.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+            array += QString::number(key.toLongLong());
+            break;
+        default: {
+            QString element = key.toString();
+            element.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+            array += QLatin1Char('"') + element + QLatin1Char('"');
+        }
+        }
     }
     array += QLatin1Char('}');
     return {array};
@@ -116,24 +124,21 @@ QVariantList SqlDialect::keyValues(const QVariantList &keys) const
 
 QString SqlDialect::lockRowsInKeyOrder(const QString &table, const QString &keyColumn, qsizetype keyCount) const
 {
-    const QString keys = keysCondition(keyColumn, keyCount);
-    switch (m_kind) {
-    case DatabaseKind::PostgreSql:
-        return QStringLiteral("SELECT %2 FROM %1 WHERE %3 ORDER BY %2 FOR UPDATE").arg(table, keyColumn, keys);
-    case DatabaseKind::SqlServer:
-        return QStringLiteral("SELECT %2 FROM %1 WITH (UPDLOCK, ROWLOCK) WHERE %3 ORDER BY %2").arg(table, keyColumn, keys);
-    default:
+    if (m_kind != DatabaseKind::SqlServer)
         return QString();
-    }
+    return QStringLiteral("SELECT %2 FROM %1 WITH (UPDLOCK, ROWLOCK) WHERE %3 ORDER BY %2")
+        .arg(table, keyColumn, keysCondition(keyColumn, keyCount));
 }
 
-QString SqlDialect::lockedRowsSource(const QString &table, const QString &keyColumn, const QString &condition) const
+QString SqlDialect::lockForBatch() const
 {
-    // Row locks are taken as the sorted rows pass: in key order. Checking the condition here,
-    // under the lock, keeps the joined table's side unfiltered, so the server never runs
-    // this subquery again for each row of the table.
-    return QStringLiteral("(SELECT %2 AS locked_key FROM %1 WHERE %3 ORDER BY %2 FOR UPDATE) AS locked")
-        .arg(table, keyColumn, condition);
+    // Taking every row lock in key order first would cost as much again as the write.
+    return m_kind == DatabaseKind::PostgreSql ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))") : QString();
+}
+
+QString SqlDialect::batchLockName(const QString &table)
+{
+    return QStringLiteral("tavrelo_toplu_") + table.toLower();
 }
 
 QString SqlDialect::lockRow(const QString &table, const QString &keyColumn) const

@@ -43,14 +43,15 @@ public:
     QString keysCondition(const QString &keyColumn, qsizetype keyCount) const;
     QVariantList keyValues(const QVariantList &keys) const;
     // Locks keyCount rows by key in ascending key order, so writers that lock the same rows
-    // first queue behind each other instead of deadlocking; empty where the write lock covers it.
+    // first queue behind each other instead of deadlocking; empty where the write lock or
+    // lockForBatch() covers it.
     QString lockRowsInKeyOrder(const QString &table, const QString &keyColumn, qsizetype keyCount) const;
-    // Whether an UPDATE can lock its rows in ascending key order itself, through
-    // lockedRowsSource(), so that a write of one statement needs no lockRowsInKeyOrder().
-    bool locksRowsWithinUpdate() const { return m_kind == DatabaseKind::PostgreSql; }
-    // A source for UPDATE … FROM: the keys of the rows of `table` where `condition` holds,
-    // as locked.locked_key, locked in ascending key order.
-    QString lockedRowsSource(const QString &table, const QString &keyColumn, const QString &condition) const;
+    // A statement run first in the transaction of a write of many rows of `table`, bound to
+    // batchLockName(table), that makes two workstations' such writes queue up whole instead
+    // of deadlocking (a transaction lock on PostgreSQL); empty where lockRowsInKeyOrder()
+    // serves instead.
+    QString lockForBatch() const;
+    static QString batchLockName(const QString &table);
     // The schema script's resource path.
     QString schemaResource() const;
     // The resource path of the script creating the tables added after the first release,

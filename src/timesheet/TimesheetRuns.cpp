@@ -51,13 +51,11 @@ void stampListedRows(TDM &dm, const QDate &today, const Stamp &stamp, const QStr
     QuietWalk quiet(puantaj);
     RunMark running(dm);
     Dataset::Batch batch(puantaj, rowCondition);
+    const Dataset::Stamp values =
+        puantaj.stampOf({{stamp.byField, dm.KGorunenAd}, {stamp.markField, Permissions::Yes}, {stamp.dateField, day}});
     for (puantaj.first(); !puantaj.eof(); puantaj.next()) {
-        if (!eligible(puantaj))
-            continue;
-        puantaj.edit();
-        puantaj.setValue(stamp.byField, dm.KGorunenAd);
-        puantaj.setValue(stamp.markField, Permissions::Yes);
-        puantaj.setDateTime(stamp.dateField, day);
+        if (eligible(puantaj))
+            batch.stamp(values);
     }
     batch.commit();
 }
