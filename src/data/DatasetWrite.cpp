@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimeZone>
 
 namespace {
 
@@ -46,9 +47,26 @@ bool bindsAlike(const QVariant &a, const QVariant &b)
         return false;
     if (a.isNull())
         return true;
-    if (a.typeId() == QMetaType::QDateTime)
-        return a.toDateTime() == b.toDateTime() && a.toDateTime().timeSpec() == b.toDateTime().timeSpec();
-    return a == b;
+    switch (a.typeId()) {
+    case QMetaType::QString: {
+        // Texts read alike share their data.
+        const QString &x = *static_cast<const QString *>(a.constData());
+        const QString &y = *static_cast<const QString *>(b.constData());
+        return x.isSharedWith(y) || x == y;
+    }
+    case QMetaType::Double:
+        return *static_cast<const double *>(a.constData()) == *static_cast<const double *>(b.constData());
+    case QMetaType::QDateTime: {
+        // Compared on the wall clock, which needs no time zone look-up.
+        const QDateTime &x = *static_cast<const QDateTime *>(a.constData());
+        const QDateTime &y = *static_cast<const QDateTime *>(b.constData());
+        return x.timeSpec() == y.timeSpec() && x.date() == y.date() && x.time() == y.time()
+               && (x.timeSpec() != Qt::OffsetFromUTC || x.offsetFromUtc() == y.offsetFromUtc())
+               && (x.timeSpec() != Qt::TimeZone || x.timeZone() == y.timeZone());
+    }
+    default:
+        return a == b;
+    }
 }
 
 bool bindAlike(const QVector<QVariant> &a, const QVector<QVariant> &b)
@@ -436,6 +454,8 @@ void Dataset::stampCurrentRow(const Stamp &stamp)
         onBeforeEdit(*this);
     const int rawRow = m_view[m_current];
     PendingPost &pending = pendingPostOf(rawRow);
+    pending.columns.reserve(stamp.fields.size());
+    pending.before.reserve(stamp.fields.size());
     for (qsizetype i = 0; i < stamp.fields.size(); ++i) {
         const int field = stamp.fields[i];
         if (!pending.columns.contains(field)) {
@@ -511,8 +531,11 @@ void Dataset::flushBatch(const QString &rowCondition)
     QVector<Group> groups;
     QMultiHash<size_t, int> groupsByHash;
     const int key = requireField(m_keyField);
+    Group row; // the row at hand, its vectors reused from row to row
     for (const PendingPost &pending : std::as_const(m_batch->posts)) {
-        Group row;
+        row.columns.clear();
+        row.values.clear();
+        row.expected.clear();
         QVariant rowKey = m_rows.value(pending.rawRow, key);
         size_t hash = 0;
         for (qsizetype i = 0; i < pending.columns.size(); ++i) {
