@@ -864,7 +864,7 @@ void DatasetTest::batchComparesAndTakesItsConditionFromItsCaller()
 void DatasetTest::largeBatchWritesEveryGroupAllOrNothing()
 {
     // More rows than one statement takes on SQLite, in two groups of different stamps read:
-    // several statements (and on PostgreSQL first the lock of every row), all or none.
+    // several statements, on PostgreSQL behind the lock of batches on the table; all or none.
     TestDatabase db;
     const int rows = 1200;
     db.exec(QStringLiteral("INSERT INTO tPuantaj (GUZERGAH, G1, FIRMA_TUTAR) VALUES ('R', 1, 10)"));
@@ -874,28 +874,41 @@ void DatasetTest::largeBatchWritesEveryGroupAllOrNothing()
     db.exec(QStringLiteral("UPDATE tPuantaj SET ODEME_YAPAN = 'O''Neil \\ \"Kasa\"' WHERE PUANTAJ_KIMLIK <= 700"));
     Dataset &d = *db.dm().PuantajDB;
     d.setSql({QStringLiteral("select * from tPuantaj order by PUANTAJ_KIMLIK")});
+    d.open();
     const QString payer(255, QLatin1Char('\''));
-    auto stamp = [&](const std::function<void()> &meanwhile) {
+    using Values = QVector<std::pair<QString, QVariant>>;
+    auto stamp = [&](const Values &values, const std::function<void()> &meanwhile) {
         d.close();
         d.open();
         Dataset::Batch batch(d, QString());
-        for (d.first(); !d.eof(); d.next()) {
-            d.edit();
-            d.setString(QStringLiteral("ODEME_YAPAN"), payer);
-            d.setDouble(QStringLiteral("G1"), 3);
-        }
+        const Dataset::Stamp stamped = d.stampOf(values);
+        for (d.first(); !d.eof(); d.next())
+            batch.stamp(stamped);
         meanwhile();
         batch.commit();
     };
-    QVERIFY_THROWS_EXCEPTION(StaleRowError, stamp([&] {
+    auto changeRow1100 = [&] {
         db.exec(QStringLiteral("UPDATE tPuantaj SET ODEME_YAPAN = 'Banka' WHERE PUANTAJ_KIMLIK = 1100"));
+    };
+    // Stamped in place; a failed batch puts every row back as read.
+    QVERIFY(!d.stampOf({{QStringLiteral("ODEME_YAPAN"), payer}}).recalculates);
+    QVERIFY_THROWS_EXCEPTION(StaleRowError, stamp({{QStringLiteral("ODEME_YAPAN"), payer}}, changeRow1100));
+    QCOMPARE(db.count(QStringLiteral("tPuantaj"), QStringLiteral("ODEME_YAPAN = 'Banka'")), 1);
+    QCOMPARE(d.rowCount(), rows);
+    d.first();
+    QCOMPARE(d.asString(QStringLiteral("ODEME_YAPAN")), QStringLiteral("O'Neil \\ \"Kasa\""));
+
+    // With a day cell among the fields each row is calculated again as it is stamped.
+    const Values withDay{{QStringLiteral("ODEME_YAPAN"), payer}, {QStringLiteral("G1"), 3.0}};
+    QVERIFY(d.stampOf(withDay).recalculates);
+    QVERIFY_THROWS_EXCEPTION(StaleRowError, stamp(withDay, [&] {
+        db.exec(QStringLiteral("UPDATE tPuantaj SET ODEME_YAPAN = 'Kasa' WHERE PUANTAJ_KIMLIK = 1100"));
     }));
     QCOMPARE(db.count(QStringLiteral("tPuantaj"), QStringLiteral("G1 = 3")), 0);
-    QCOMPARE(d.rowCount(), rows);
     d.first();
     QCOMPARE(d.asDouble(QStringLiteral("FIRMA_TOPLAMI")), 10.0); // the totals as read, too
 
-    stamp([] {});
+    stamp(withDay, [] {});
     QCOMPARE(db.count(QStringLiteral("tPuantaj"), QStringLiteral("G1 = 3")), rows);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT ODEME_YAPAN) FROM tPuantaj")).toInt(), 1);
     QCOMPARE(db.scalar(QStringLiteral("SELECT MIN(ODEME_YAPAN) FROM tPuantaj")).toString(), payer);
