@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -153,28 +154,43 @@ std::unique_ptr<PgResult> runWithLibpq(const Dataset &dataset, Connection &conne
     return result->readable() ? std::move(result) : nullptr;
 }
 
-// A column's cell of the previous row of a libpq result. As in the SQLite read, neighbouring
-// rows mostly repeat a column's text: a cell whose text equals the one above takes its value.
-struct PreviousCell
+// The cells of a column a libpq result gave last. As in the SQLite read, a column's cells
+// mostly repeat a few texts (day cells alternate, names run in blocks): a cell whose text
+// equals one of the last few takes its value without converting it again.
+class RecentCells
 {
-    QByteArray text;
-    QVariant value;
-    QVariant stored;   // the value as the driver gives it, where it must be remembered
-    bool known = false;
+public:
+    struct Cell
+    {
+        QByteArray text;
+        QVariant value;
+        QVariant stored; // the value as the driver gives it, where it must be remembered
+    };
 
-    const PreviousCell &take(const PgResult &result, int row, int column, const FieldDef &field)
+    const Cell &take(const PgResult &result, int row, int column, const FieldDef &field)
     {
         const char *bytes = result.bytes(row, column);
         const int size = result.size(row, column);
-        if (known && text.size() == size && std::memcmp(text.constData(), bytes, size) == 0)
-            return *this;
+        for (int i = 0; i < m_count; ++i) {
+            const Cell &cell = m_cells[(m_newest + Size - i) % Size];
+            if (cell.text.size() == size && std::memcmp(cell.text.constData(), bytes, size) == 0)
+                return cell;
+        }
+        m_newest = (m_newest + 1) % Size;
+        m_count = qMin(m_count + 1, Size);
+        Cell &cell = m_cells[m_newest];
         const QVariant driverValue = result.value(row, column);
-        value = StoredValues::normalise(field, driverValue);
-        stored = keepsStoredForm(driverValue, value, DatabaseKind::PostgreSql) ? driverValue : QVariant();
-        text = QByteArray(bytes, size);
-        known = true;
-        return *this;
+        cell.value = StoredValues::normalise(field, driverValue);
+        cell.stored = keepsStoredForm(driverValue, cell.value, DatabaseKind::PostgreSql) ? driverValue : QVariant();
+        cell.text = QByteArray(bytes, size);
+        return cell;
     }
+
+private:
+    static constexpr int Size = 4;
+    std::array<Cell, Size> m_cells;
+    int m_newest = 0;
+    int m_count = 0;
 };
 
 } // namespace
@@ -209,7 +225,7 @@ void Dataset::readRows()
             }
             resolveFields(columns, types);
             const int fieldCount = int(m_fields.size());
-            std::vector<PreviousCell> previous(fieldCount);
+            std::vector<RecentCells> recent(fieldCount);
             const int rowCount = result->rowCount();
             m_rows.reset(fieldCount);
             for (int r = 0; r < rowCount; ++r) {
@@ -218,7 +234,7 @@ void Dataset::readRows()
                     const int c = m_resultColumn[f];
                     if (c < 0 || result->isNull(r, c))
                         continue; // an appended row's cells are NULL
-                    const PreviousCell &cell = previous[f].take(*result, r, c, m_fields[f]);
+                    const RecentCells::Cell &cell = recent[f].take(*result, r, c, m_fields[f]);
                     m_rows.setValue(r, f, cell.value);
                     if (!cell.stored.isNull())
                         keepStoredForm(r, f, cell.stored);
