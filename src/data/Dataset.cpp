@@ -264,17 +264,6 @@ QVariant Dataset::value(int field) const
     return m_rows.value(m_view[m_current], field);
 }
 
-Dataset::CellNumber Dataset::readDoubleOfValue(int field, double &number) const
-{
-    const QVariant v = value(field);
-    if (v.isNull())
-        return CellNumber::Null;
-    if (v.typeId() != QMetaType::Double)
-        return CellNumber::Other;
-    number = *static_cast<const double *>(v.constData());
-    return CellNumber::Double;
-}
-
 Currency Dataset::asCurrency(int field) const { return Currency::fromDouble(StoredValues::numberOf(value(field))); }
 
 bool Dataset::isNull(const QString &field) const { return value(field).isNull(); }

@@ -115,7 +115,7 @@ public:
     CellNumber readDouble(int field, double &number) const
     {
         if (m_calcRow < 0)
-            return readDoubleOfValue(field, number);
+            return RowStore::numberOf(value(field), number);
         m_calcReads[field] = true;
         return m_rows.number(m_calcRow, field, number);
     }
@@ -134,13 +134,7 @@ public:
     {
         if (row >= 0 && row < m_view.size() && !(row == m_current && isEditing()))
             return m_rows.number(m_view[row], fieldIndex, number);
-        const QVariant v = valueAt(row, fieldIndex);
-        if (v.isNull())
-            return CellNumber::Null;
-        if (v.typeId() != QMetaType::Double)
-            return CellNumber::Other;
-        number = *static_cast<const double *>(v.constData());
-        return CellNumber::Double;
+        return RowStore::numberOf(valueAt(row, fieldIndex), number);
     }
 
     // Writes need Edit or Insert state. Text is converted by the field's type;
@@ -269,7 +263,6 @@ private:
     void keepStoredForm(int rawRow, int field, const QVariant &stored);
     void forgetStoredForms(int rawRow, const QVector<int> &fields);
     int requireField(const QString &name) const;
-    CellNumber readDoubleOfValue(int field, double &number) const;
     void writeInsert(int rawRow);
     void writeUpdate(int rawRow);
     void writeChangedCells(int rawRow);

@@ -33,6 +33,8 @@ public:
     // `number` set for a double, Other for any other value.
     enum class Number { Null, Double, Other };
     Number number(int row, int column, double &number) const;
+    // A value classified as number() classifies a cell.
+    static Number numberOf(const QVariant &value, double &number);
     bool isNull(int row, int column) const;
     QVector<QVariant> row(int row) const;
 
@@ -186,6 +188,16 @@ inline QVariant RowStore::cellValue(const Column &column, int row)
     }
 }
 
+inline RowStore::Number RowStore::numberOf(const QVariant &value, double &number)
+{
+    if (value.isNull())
+        return Number::Null;
+    if (value.typeId() != QMetaType::Double)
+        return Number::Other;
+    number = *static_cast<const double *>(value.constData());
+    return Number::Double;
+}
+
 inline RowStore::Number RowStore::number(int row, int column, double &number) const
 {
     if (row < 0 || row >= m_rowCount || column < 0 || column >= columnCount())
@@ -200,15 +212,8 @@ inline RowStore::Number RowStore::number(int row, int column, double &number) co
         else
             number = double(readCell(cells, row));
         return Number::Double;
-    case Column::Kind::Variants: {
-        const QVariant &value = cells.variants[row];
-        if (value.isNull())
-            return Number::Null;
-        if (value.typeId() != QMetaType::Double)
-            return Number::Other;
-        number = *static_cast<const double *>(value.constData());
-        return Number::Double;
-    }
+    case Column::Kind::Variants:
+        return numberOf(cells.variants[row], number);
     case Column::Kind::Empty:
         return Number::Null;
     default:
