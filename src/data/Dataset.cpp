@@ -67,6 +67,8 @@ void Dataset::setDisplayFormat(const QString &field, const QString &format)
     for (FieldDef &def : m_defs)
         if (def.name.compare(field, Qt::CaseInsensitive) == 0)
             def.displayFormat = format;
+    if (index < m_rows.columnCount())
+        m_rows.touch(index);
     emit fieldDisplayChanged(index);
 }
 

@@ -137,6 +137,11 @@ public:
         return RowStore::numberOf(valueAt(row, fieldIndex), number);
     }
 
+    // Grows whenever a stored value of the field changes, the rows are read again or the
+    // field's display format changes: what the field shows is as it was while it stays.
+    // Edits not yet posted leave it as it is.
+    quint64 fieldVersion(int fieldIndex) const { return m_rows.version(fieldIndex); }
+
     // Writes need Edit or Insert state. Text is converted by the field's type;
     // an empty text stores NULL in a non-text field. A value with which the row's
     // calculation fails is not kept: the field keeps its value and the error is thrown.
@@ -165,6 +170,9 @@ public:
         QVector<int> fields;
         QVector<QVariant> values;
         bool recalculates = false; // the row calculation reads one of the fields
+        // The values as the dataset's row store takes them, worked out at the first row
+        // stamped: a stamp's fields and values stay as stampOf() made them.
+        mutable QVector<RowStore::Prepared> stored;
     };
     // Resolves and converts the values as setValue() would; throws as it would for an
     // unknown or read-only field.

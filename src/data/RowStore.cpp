@@ -71,8 +71,11 @@ constexpr int FirstCapacity = 64;
 
 void RowStore::reset(int columns)
 {
+    ++m_resets;
     m_columns.clear();
     m_columns.resize(size_t(columns));
+    for (Column &column : m_columns)
+        changed(column);
     m_rowCount = 0;
     m_capacity = 0;
 }
@@ -98,6 +101,7 @@ void RowStore::removeLastRow()
     const int row = --m_rowCount;
     // The row's room is left as a row not yet set: NULL, zero.
     for (Column &column : m_columns) {
+        changed(column);
         if (column.kind == Column::Kind::Variants) {
             column.variants[row] = QVariant();
         } else {
@@ -156,17 +160,62 @@ void RowStore::setRow(int row, const QVector<QVariant> &values)
         storeValue(m_columns[size_t(c)], row, values[c]);
 }
 
+RowStore::Prepared RowStore::prepare(int column, const QVariant &value)
+{
+    Column &cells = m_columns[size_t(column)];
+    Prepared prepared{value};
+    if (value.isNull() || cells.kind == Column::Kind::Variants)
+        return prepared;
+    const int type = value.typeId();
+    if (type == QMetaType::QString) {
+        if (cells.kind == Column::Kind::Empty)
+            adopt(cells, Column::Kind::Distinct, type);
+        if (cells.kind == Column::Kind::Distinct && cells.metaType == type && !tooVaried(cells))
+            prepared.code = textIndex(cells, *static_cast<const QString *>(value.constData()));
+    } else if (type == QMetaType::QDateTime) {
+        qint64 key;
+        if (dateTimeKey(*static_cast<const QDateTime *>(value.constData()), key)) {
+            if (cells.kind == Column::Kind::Empty)
+                adopt(cells, Column::Kind::Distinct, type);
+            if (cells.kind == Column::Kind::Distinct && cells.metaType == type)
+                prepared.code = timeIndex(cells, key, value);
+        }
+    }
+    if (prepared.code >= 0) {
+        prepared.resets = m_resets;
+        prepared.metaType = type;
+    }
+    return prepared;
+}
+
+void RowStore::setPrepared(int row, int column, const Prepared &prepared)
+{
+    Column &cells = m_columns[size_t(column)];
+    // The code stands for the value while the column keeps the table of distinct values
+    // it was taken from.
+    if (prepared.code >= 0 && prepared.resets == m_resets && cells.kind == Column::Kind::Distinct
+        && cells.metaType == prepared.metaType) {
+        changed(cells);
+        storeInteger(cells, row, prepared.code);
+    } else {
+        storeValue(cells, row, prepared.value);
+    }
+}
+
 void RowStore::setText(int row, int column, const QString &text)
 {
     Column &cells = m_columns[size_t(column)];
-    if (cells.kind == Column::Kind::Distinct && cells.metaType == QMetaType::QString && !tooVaried(cells))
+    if (cells.kind == Column::Kind::Distinct && cells.metaType == QMetaType::QString && !tooVaried(cells)) {
+        changed(cells);
         storeInteger(cells, row, textIndex(cells, text));
-    else
+    } else {
         storeValue(cells, row, QVariant(text));
+    }
 }
 
 void RowStore::storeValue(Column &column, int row, const QVariant &value)
 {
+    changed(column);
     if (column.kind != Column::Kind::Variants) {
         if (value.isNull()) {
             // A NULL of a type (not QVariant()) keeps its type only as a QVariant.
@@ -270,6 +319,7 @@ void RowStore::keepVariants(Column &column)
     for (int row = 0; row < m_rowCount; ++row)
         values[row] = cellValue(column, row);
     Column kept;
+    kept.version = column.version;
     kept.kind = Column::Kind::Variants;
     kept.nulls = std::move(column.nulls);
     kept.variants = std::move(values);

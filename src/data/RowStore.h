@@ -44,11 +44,30 @@ public:
     void setInt64(int row, int column, qint64 value);
     void setDouble(int row, int column, double value);
     void setText(int row, int column, const QString &text);
+    // A value worked out once for a column, to be set into many of its cells: a text or
+    // date-time becomes its place in the column's table of distinct values.
+    struct Prepared
+    {
+        QVariant value;
+        qint64 code = -1; // -1: set as `value`
+        quint64 resets = 0;
+        int metaType = QMetaType::UnknownType;
+    };
+    Prepared prepare(int column, const QVariant &value);
+    // setValue() of the prepared value.
+    void setPrepared(int row, int column, const Prepared &prepared);
     // The cell of `toRow` becomes what the cell of `fromRow` holds.
     void copyCell(int fromRow, int toRow, int column);
 
     // Gives back the spare room kept for rows still to come.
     void squeeze();
+
+    // Grows whenever a cell of the column is set, the last row removed or the store reset,
+    // and never goes back: a column whose version is as it was holds the values it held.
+    // A row appended holds NULLs until its cells are set.
+    quint64 version(int column) const { return m_columns[size_t(column)].version; }
+    // Gives the column a new version for a change outside its cells.
+    void touch(int column) { changed(m_columns[size_t(column)]); }
 
 private:
     // Every column holds room for m_capacity rows; cells of rows not set are NULL.
@@ -65,7 +84,10 @@ private:
         QHash<qint64, int> timeIndex;    // date-time (day and time of day, zone) -> its index
         int nullTextIndex = -1;          // a null QString that is no NULL
         QVector<QVariant> variants;      // Kind::Variants: the values themselves
+        quint64 version = 0;
     };
+
+    void changed(Column &column) { column.version = ++m_changes; }
 
     static qint64 readCell(const Column &column, int row);
     static void writeCell(Column &column, int row, qint64 value);
@@ -89,6 +111,8 @@ private:
     std::vector<Column> m_columns;
     int m_rowCount = 0;
     int m_capacity = 0;
+    quint64 m_changes = 0; // versions handed out; not reset with the rows
+    quint64 m_resets = 0;
 };
 
 inline qint64 RowStore::readCell(const Column &column, int row)
@@ -235,6 +259,7 @@ inline void RowStore::setDouble(int row, int column, double value)
 {
     Column &cells = m_columns[size_t(column)];
     if (cells.kind == Column::Kind::Real) {
+        changed(cells);
         if (cells.width == 8) {
             std::memcpy(cells.cells.data() + size_t(row) * 8, &value, sizeof value);
             clearNullBit(cells, row);
@@ -256,6 +281,7 @@ inline void RowStore::setDouble(int row, int column, double value)
 inline void RowStore::copyCell(int fromRow, int toRow, int column)
 {
     Column &cells = m_columns[size_t(column)];
+    changed(cells);
     if (cells.kind == Column::Kind::Variants) {
         cells.variants[toRow] = cells.variants[fromRow];
         return;
@@ -272,6 +298,7 @@ inline void RowStore::setInt64(int row, int column, qint64 value)
 {
     Column &cells = m_columns[size_t(column)];
     if (cells.kind == Column::Kind::Integer && cells.metaType == QMetaType::LongLong && fits(cells, value)) {
+        changed(cells);
         writeCell(cells, row, value);
         clearNullBit(cells, row);
         return;

@@ -52,6 +52,7 @@ void DataGrid::setDataset(Dataset *dataset)
         m_dataset->disconnect(this);
     GridModel *old = m_model;
     m_dataset = dataset;
+    m_fittedVersions.clear();
     m_model = new GridModel(dataset, this);
     m_model->setColumns(m_columns);
     m_model->setEditingEnabled(m_editingEnabled);
@@ -243,8 +244,16 @@ void DataGrid::fitColumns(QVector<int> sections, int first, int last, bool fromS
     if (!m_model || !m_dataset)
         return;
     QHeaderView *header = horizontalHeader();
+    const bool everyRow = first <= 0 && last >= m_model->rowCount() - 1;
+    const bool fieldsKnown = m_dataset->isOpen() && m_dataset->fieldCount() == m_model->columnCount();
+    if (m_fittedVersions.size() != m_model->columnCount())
+        m_fittedVersions.fill(0, m_model->columnCount());
     sections.removeIf([&](int section) {
-        return header->isSectionHidden(section) || (!m_model->columnAt(section) && !m_columns.isEmpty());
+        if (header->isSectionHidden(section) || (!m_model->columnAt(section) && !m_columns.isEmpty()))
+            return true;
+        // Widening to the same values again would leave the column as it is.
+        return everyRow && !fromScratch && fieldsKnown
+               && m_fittedVersions[section] == m_dataset->fieldVersion(section);
     });
     if (sections.isEmpty())
         return;
@@ -256,6 +265,9 @@ void DataGrid::fitColumns(QVector<int> sections, int first, int last, bool fromS
         for (qsizetype i = 0; i < sections.size(); ++i)
             resized = fitColumn(sections[i], widest[i], fromScratch) || resized;
     }
+    if (everyRow && fieldsKnown)
+        for (const int section : std::as_const(sections))
+            m_fittedVersions[section] = m_dataset->fieldVersion(section);
     if (!resized)
         return;
     updateGeometries();

@@ -103,7 +103,8 @@ private:
     void followDataset();
     void applyColumnLayout();
     // Widens the shown columns to the texts of rows first..last; from scratch, a column
-    // takes its fitted width even when that is narrower than now.
+    // takes its fitted width even when that is narrower than now. Widening over every row
+    // passes over a column whose values have not changed since it was last fitted to them.
     void fitColumns(int first, int last, bool fromScratch);
     void fitColumns(QVector<int> sections, int first, int last, bool fromScratch);
     // Whether the column's width changed.
@@ -123,6 +124,8 @@ private:
 
     QPointer<Dataset> m_dataset;
     GridModel *m_model = nullptr;
+    // Per section, the field version its column was last fitted over every row at.
+    QVector<quint64> m_fittedVersions;
     GridDelegate *m_delegate = nullptr;
     QVector<GridColumn> m_columns;
     bool m_editingEnabled = true;

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 
 // The compact row store gives back exactly what was put in: type, value and NULL.
 class RowStoreTest : public QObject
@@ -16,6 +17,8 @@ private slots:
     void columnsWidenAndKeepEarlierValues();
     void rewritingCellsKeepsTheOthers();
     void rowsGrowAndShrink();
+    void preparedValuesStoreAsTheValuesThemselves();
+    void versionsGrowWithEveryChangeOfTheirColumn();
 };
 
 namespace {
@@ -182,6 +185,89 @@ void RowStoreTest::rowsGrowAndShrink()
     store.reset(1);
     QCOMPARE(store.rowCount(), 0);
     QCOMPARE(store.columnCount(), 1);
+}
+
+void RowStoreTest::preparedValuesStoreAsTheValuesThemselves()
+{
+    RowStore store;
+    store.reset(4);
+    for (int row = 0; row < 3; ++row)
+        store.appendRow({QStringLiteral("Ali"), QVariant(), qlonglong(row), QVariant()});
+    const QString quoted = QString(255, QLatin1Char('\''));
+    const QDateTime day(QDate(2026, 3, 15), QTime(0, 0));
+    // A column of texts, one still empty, one of integers given a text, one of date-times.
+    const QVector<QVariant> values{quoted, QStringLiteral("Evet"), QStringLiteral("on"), day};
+    QVector<RowStore::Prepared> prepared;
+    for (int column = 0; column < 4; ++column)
+        prepared << store.prepare(column, values[column]);
+    for (int row = 0; row < 3; row += 2)
+        for (int column = 0; column < 4; ++column)
+            store.setPrepared(row, column, prepared[column]);
+    compareColumn(store, 0, {quoted, QStringLiteral("Ali"), quoted});
+    compareColumn(store, 1, {QStringLiteral("Evet"), QVariant(), QStringLiteral("Evet")});
+    compareColumn(store, 2, {QStringLiteral("on"), qlonglong(1), QStringLiteral("on")});
+    compareColumn(store, 3, {day, QVariant(), day});
+    const RowStore::Prepared nullText = store.prepare(0, QVariant(QMetaType::fromType<QString>()));
+    store.setPrepared(1, 0, nullText);
+    compareColumn(store, 0, {quoted, QVariant(QMetaType::fromType<QString>()), quoted});
+
+    // Read again, the column's table holds other texts: a value prepared before still
+    // stores as itself.
+    store.reset(1);
+    store.appendRow({QStringLiteral("Veli")});
+    store.appendRow({QStringLiteral("Ayşe")});
+    const RowStore::Prepared before = prepared[0];
+    store.setPrepared(1, 0, before);
+    compareColumn(store, 0, {QStringLiteral("Veli"), quoted});
+
+    // A column that gave up its table for plain values takes the value.
+    RowStore varied;
+    varied.reset(1);
+    varied.appendRow({QStringLiteral("ilk")});
+    const RowStore::Prepared first = varied.prepare(0, QStringLiteral("ilk"));
+    for (int row = 1; row < 600; ++row)
+        varied.appendRow({QStringLiteral("metin %1").arg(row)});
+    varied.setPrepared(599, 0, first);
+    QCOMPARE(varied.value(599, 0), QVariant(QStringLiteral("ilk")));
+    QCOMPARE(varied.value(598, 0), QVariant(QStringLiteral("metin 598")));
+}
+
+void RowStoreTest::versionsGrowWithEveryChangeOfTheirColumn()
+{
+    RowStore store;
+    store.reset(2);
+    store.appendRow({QStringLiteral("A"), 1.5});
+    quint64 seen[2] = {store.version(0), store.version(1)};
+    bool wentBack = false;
+    auto changedSinceSeen = [&](int column) {
+        const bool changed = store.version(column) > seen[column];
+        wentBack = wentBack || store.version(column) < seen[column];
+        seen[column] = store.version(column);
+        return changed;
+    };
+    const QList<std::pair<const char *, std::function<void()>>> changes{
+        {"text", [&] { store.setText(0, 0, QStringLiteral("B")); }},
+        {"value", [&] { store.setValue(0, 0, QStringLiteral("C")); }},
+        {"prepared", [&] { store.setPrepared(0, 0, store.prepare(0, QStringLiteral("D"))); }},
+        {"copied", [&] { store.appendRow(); store.copyCell(0, 1, 0); }},
+        {"touched", [&] { store.touch(0); }},
+    };
+    for (const auto &[what, change] : changes) {
+        change();
+        QVERIFY2(changedSinceSeen(0), what);
+        QVERIFY2(!changedSinceSeen(1), what);
+    }
+    store.setDouble(0, 1, 2.5);
+    QVERIFY(changedSinceSeen(1) && !changedSinceSeen(0));
+    // Many distinct texts turn a column into plain values; its version does not go back.
+    for (int row = 0; row < 600; ++row)
+        store.appendRow({QStringLiteral("metin %1").arg(row), QVariant()});
+    QVERIFY(changedSinceSeen(0));
+    store.removeLastRow();
+    QVERIFY(changedSinceSeen(0) && changedSinceSeen(1));
+    store.reset(2);
+    QVERIFY(changedSinceSeen(0) && changedSinceSeen(1));
+    QVERIFY(!wentBack);
 }
 
 QTEST_GUILESS_MAIN(RowStoreTest)

@@ -1,4 +1,5 @@
 #include "DataGrid.h"
+#include "GridDelegate.h"
 #include "Dataset.h"
 #include "Errors.h"
 #include "RowStyles.h"
@@ -40,6 +41,7 @@ private slots:
     void pendingEditIsPostedWhenFocusLeavesTheGrid();
     void failedPostShowsTheErrorAndKeepsTheEdit();
     void gridAndDatasetFollowEachOthersRow();
+    void runOverEveryRowWidensOnlyTheColumnsItChanged();
     void emptyAndBusyTexts();
     void doubleClickReportsTheRow();
 
@@ -479,4 +481,40 @@ void TestDataGrid::doubleClickReportsTheRow()
 }
 
 QTEST_MAIN(TestDataGrid)
+void TestDataGrid::runOverEveryRowWidensOnlyTheColumnsItChanged()
+{
+    // The user has narrowed the route column; a run then stamps a wider amount on every
+    // row not approved.
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int route = m_grid->columnOf("GUZERGAH");
+    const int amount = m_grid->columnOf("FIRMA_TUTAR");
+    header->resizeSection(route, 40);
+    const int amountBefore = m_grid->columnWidth(amount);
+
+    m_set->disableControls();
+    {
+        Dataset::Batch batch(*m_set, QString());
+        const Dataset::Stamp stamp = m_set->stampOf({{"FIRMA_TUTAR", 1234567.25}});
+        for (m_set->first(); !m_set->eof(); m_set->next())
+            if (m_set->asString("ONAYLANDI_MI") != "Evet")
+                batch.stamp(stamp);
+        batch.commit();
+    }
+    m_set->enableControls();
+
+    const QString wide = shown(0, "FIRMA_TUTAR");
+    QCOMPARE(wide, QString("1.234.567,25 TL"));
+    QVERIFY(m_grid->columnWidth(amount) > amountBefore);
+    QVERIFY(m_grid->fontMetrics().horizontalAdvance(wide) + GridDelegate::CellPadding <= m_grid->columnWidth(amount));
+    QCOMPARE(m_grid->columnWidth(route), 40);
+    QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM tPuantaj WHERE FIRMA_TUTAR=1234567.25").toInt(), 2);
+
+    // A value typed into the narrowed column is fitted as before.
+    m_set->first();
+    m_set->edit();
+    m_set->setValue("GUZERGAH", "Gebze Organize Sanayi");
+    m_set->post();
+    QVERIFY(m_grid->columnWidth(route) > 40);
+}
+
 #include "tst_datagrid.moc"
