@@ -429,9 +429,16 @@ Dataset::Stamp Dataset::stampOf(const QVector<std::pair<QString, QVariant>> &val
         const int field = requireField(name);
         if (m_fields[field].readOnly)
             throw DatabaseError(QStringLiteral("%1: '%2' alanı değiştirilemez.").arg(this->name(), m_fields[field].name));
-        stamp.fields << field;
-        stamp.values << (value.typeId() == QMetaType::QString ? StoredValues::fromText(m_fields[field], value.toString())
-                                                              : StoredValues::normalise(m_fields[field], value));
+        const QVariant stored = value.typeId() == QMetaType::QString
+                                    ? StoredValues::fromText(m_fields[field], value.toString())
+                                    : StoredValues::normalise(m_fields[field], value);
+        // A field named twice takes the later value, as a second setValue() would.
+        if (const qsizetype at = stamp.fields.indexOf(field); at >= 0) {
+            stamp.values[at] = stored;
+        } else {
+            stamp.fields << field;
+            stamp.values << stored;
+        }
         stamp.recalculates = stamp.recalculates || calculationReads(field);
     }
     return stamp;
@@ -453,17 +460,27 @@ void Dataset::stampCurrentRow(const Stamp &stamp)
     if (onBeforeEdit)
         onBeforeEdit(*this);
     const int rawRow = m_view[m_current];
-    PendingPost &pending = pendingPostOf(rawRow);
-    pending.columns.reserve(stamp.fields.size());
-    pending.before.reserve(stamp.fields.size());
-    for (qsizetype i = 0; i < stamp.fields.size(); ++i) {
-        const int field = stamp.fields[i];
-        if (!pending.columns.contains(field)) {
-            pending.columns << field;
-            pending.before << m_rows.value(rawRow, field);
-        }
-        m_rows.setValue(rawRow, field, stamp.values[i]);
+    if (stamp.stored.size() != stamp.fields.size()) {
+        stamp.stored.clear();
+        for (qsizetype i = 0; i < stamp.fields.size(); ++i)
+            stamp.stored << m_rows.prepare(stamp.fields[i], stamp.values[i]);
     }
+    PendingPost &pending = pendingPostOf(rawRow);
+    if (pending.columns.isEmpty()) {
+        pending.columns = stamp.fields; // shared by every row of the stamp
+        pending.before.reserve(stamp.fields.size());
+        for (const int field : stamp.fields)
+            pending.before << m_rows.value(rawRow, field);
+    } else {
+        for (const int field : stamp.fields) {
+            if (!pending.columns.contains(field)) {
+                pending.columns << field;
+                pending.before << m_rows.value(rawRow, field);
+            }
+        }
+    }
+    for (qsizetype i = 0; i < stamp.fields.size(); ++i)
+        m_rows.setPrepared(rawRow, stamp.fields[i], stamp.stored[i]);
     emit rowChanged(m_current);
 }
 
@@ -532,12 +549,12 @@ void Dataset::flushBatch(const QString &rowCondition)
     QMultiHash<size_t, int> groupsByHash;
     const int key = requireField(m_keyField);
     Group row; // the row at hand, its vectors reused from row to row
+    int lastGroup = -1;
     for (const PendingPost &pending : std::as_const(m_batch->posts)) {
         row.columns.clear();
         row.values.clear();
         row.expected.clear();
         QVariant rowKey = m_rows.value(pending.rawRow, key);
-        size_t hash = 0;
         for (qsizetype i = 0; i < pending.columns.size(); ++i) {
             const int f = pending.columns[i];
             if (f == key)
@@ -548,24 +565,33 @@ void Dataset::flushBatch(const QString &rowCondition)
             row.columns << f;
             row.values << now;
             row.expected << storedForm(pending.rawRow, f, pending.before[i]);
-            hash = qHashMulti(hash, f, hashOfValue(row.values.last()), hashOfValue(row.expected.last()));
         }
         if (row.columns.isEmpty())
             continue;
-        int group = -1;
-        for (auto found = groupsByHash.constFind(hash); found != groupsByHash.constEnd() && found.key() == hash; ++found) {
-            const Group &candidate = groups[*found];
-            if (candidate.columns == row.columns && bindAlike(candidate.values, row.values)
-                && bindAlike(candidate.expected, row.expected)) {
-                group = *found;
-                break;
+        auto joins = [&row](const Group &candidate) {
+            return candidate.columns == row.columns && bindAlike(candidate.values, row.values)
+                   && bindAlike(candidate.expected, row.expected);
+        };
+        // Rows next to each other mostly join the same group: it is tried first.
+        int group = lastGroup >= 0 && joins(groups[lastGroup]) ? lastGroup : -1;
+        if (group < 0) {
+            size_t hash = 0;
+            for (qsizetype i = 0; i < row.columns.size(); ++i)
+                hash = qHashMulti(hash, row.columns[i], hashOfValue(row.values[i]), hashOfValue(row.expected[i]));
+            for (auto found = groupsByHash.constFind(hash); found != groupsByHash.constEnd() && found.key() == hash;
+                 ++found) {
+                if (joins(groups[*found])) {
+                    group = *found;
+                    break;
+                }
+            }
+            if (group < 0) {
+                group = int(groups.size());
+                groupsByHash.insert(hash, group);
+                groups.append(row);
             }
         }
-        if (group < 0) {
-            group = int(groups.size());
-            groupsByHash.insert(hash, group);
-            groups.append(row);
-        }
+        lastGroup = group;
         groups[group].keys << rowKey;
         groups[group].rawRows << pending.rawRow;
     }

@@ -273,6 +273,6 @@ void TDM::PuantajDBCalcFields(Dataset &dataset)
 void TDM::PuantajDBBeforeEdit(Dataset &dataset)
 {
     // Only the exact approval mark locks a row, and an approval or payment run lifts the lock.
-    if (dataset.asString(QStringLiteral("ONAYLANDI_MI")) == Permissions::Yes && POnayYapiliyor.isEmpty())
+    if (POnayYapiliyor.isEmpty() && dataset.asString(QStringLiteral("ONAYLANDI_MI")) == Permissions::Yes)
         throw SilentAbort();
 }

@@ -465,13 +465,21 @@ void TPuantaj::Hesapla()
     const int tripsField = puantaj.fieldIndex(QStringLiteral("TOPLAM_TUR"));
     const int ownerField = puantaj.fieldIndex(QStringLiteral("ARABACI_TOPLAMI"));
     const int firmField = puantaj.fieldIndex(QStringLiteral("FIRMA_TOPLAMI"));
+    auto numberAt = [&puantaj](int row, int field) {
+        double number = 0;
+        switch (puantaj.numberAt(row, field, number)) {
+        case Dataset::CellNumber::Double: return number;
+        case Dataset::CellNumber::Null: return 0.0;
+        default: return puantaj.valueAt(row, field).toDouble();
+        }
+    };
     double trips = 0;
     double owner = 0;
     double firm = 0;
     for (int row = 0; row < puantaj.rowCount(); ++row) {
-        trips += puantaj.valueAt(row, tripsField).toDouble();
-        owner += puantaj.valueAt(row, ownerField).toDouble();
-        firm += puantaj.valueAt(row, firmField).toDouble();
+        trips += numberAt(row, tripsField);
+        owner += numberAt(row, ownerField);
+        firm += numberAt(row, firmField);
     }
     LabelTEK->setText(QStringLiteral("Tek: ") + TurkishFormat::general(trips));
     LabelARABACI->setText(QStringLiteral("Arabacı: ") + TurkishFormat::general(owner) + QStringLiteral(" TL"));

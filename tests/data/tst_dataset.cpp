@@ -914,6 +914,15 @@ void DatasetTest::largeBatchWritesEveryGroupAllOrNothing()
     QCOMPARE(db.scalar(QStringLiteral("SELECT MIN(ODEME_YAPAN) FROM tPuantaj")).toString(), payer);
     d.last();
     QCOMPARE(d.asDouble(QStringLiteral("FIRMA_TOPLAMI")), 30.0);
+
+    // A field named twice takes the later value, stamped in place on every row.
+    const Values twice{{QStringLiteral("ODEME_YAPAN"), QStringLiteral("Kasa")},
+                       {QStringLiteral("ODEME_YAPAN"), QStringLiteral("Banka")}};
+    QCOMPARE(d.stampOf(twice).fields.size(), 1);
+    stamp(twice, [] {});
+    QCOMPARE(db.count(QStringLiteral("tPuantaj"), QStringLiteral("ODEME_YAPAN = 'Banka'")), rows);
+    d.last();
+    QCOMPARE(d.asString(QStringLiteral("ODEME_YAPAN")), QStringLiteral("Banka"));
 }
 
 void DatasetTest::keysReachTheirRowsWhateverTheyHold()
