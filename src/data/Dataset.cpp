@@ -309,6 +309,20 @@ QVariant Dataset::valueAt(int row, int field) const
     return m_rows.value(m_view[row], field);
 }
 
+bool Dataset::wholeNumberRange(int field, int first, int last, bool &any, qint64 &smallest, qint64 &largest) const
+{
+    if (first < 0 || last >= m_view.size() || (isEditing() && m_current >= first && m_current <= last))
+        return false;
+    return m_rows.wholeNumberRange(field, m_view.constData() + first, last - first + 1, any, smallest, largest);
+}
+
+bool Dataset::firstOfEachValue(int field, int first, int last, std::vector<bool> &firstOfValue) const
+{
+    if (first < 0 || last >= m_view.size() || (isEditing() && m_current >= first && m_current <= last))
+        return false;
+    return m_rows.firstOfEachValue(field, m_view.constData() + first, last - first + 1, firstOfValue);
+}
+
 QString Dataset::displayTextAt(int row, int field) const
 {
     const QVariant v = valueAt(row, field);

@@ -137,6 +137,12 @@ public:
         return RowStore::numberOf(valueAt(row, fieldIndex), number);
     }
 
+    // Scans over the visible rows first..last of a field, as the row store's of the same
+    // names (RowStore.h): false when the field is not held in the form the scan reads, or a
+    // row among them is being edited.
+    bool wholeNumberRange(int fieldIndex, int first, int last, bool &any, qint64 &smallest, qint64 &largest) const;
+    bool firstOfEachValue(int fieldIndex, int first, int last, std::vector<bool> &firstOfValue) const;
+
     // Grows whenever a stored value of the field changes, the rows are read again or the
     // field's display format changes: what the field shows is as it was while it stays.
     // Edits not yet posted leave it as it is.

@@ -160,6 +160,50 @@ void RowStore::setRow(int row, const QVector<QVariant> &values)
         storeValue(m_columns[size_t(c)], row, values[c]);
 }
 
+bool RowStore::wholeNumberRange(int column, const int *rows, qsizetype count, bool &any, qint64 &smallest,
+                                qint64 &largest) const
+{
+    const Column &cells = m_columns[size_t(column)];
+    const bool whole = (cells.kind == Column::Kind::Real && cells.width < 8) || cells.kind == Column::Kind::Integer;
+    if (!whole || cells.metaType == QMetaType::ULongLong)
+        return cells.kind == Column::Kind::Empty ? (any = false, true) : false;
+    any = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const int row = rows[i];
+        if (nullBit(cells, row))
+            continue;
+        const qint64 value = readCell(cells, row);
+        if (!any) {
+            smallest = largest = value;
+            any = true;
+        } else {
+            smallest = std::min(smallest, value);
+            largest = std::max(largest, value);
+        }
+    }
+    return true;
+}
+
+bool RowStore::firstOfEachValue(int column, const int *rows, qsizetype count, std::vector<bool> &first) const
+{
+    const Column &cells = m_columns[size_t(column)];
+    first.assign(size_t(count), false);
+    if (cells.kind == Column::Kind::Empty)
+        return true;
+    if (cells.kind != Column::Kind::Distinct)
+        return false;
+    std::vector<bool> seen(size_t(cells.distinct.size()), false);
+    for (qsizetype i = 0; i < count; ++i) {
+        const int row = rows[i];
+        if (nullBit(cells, row))
+            continue;
+        const auto code = size_t(readCell(cells, row));
+        if (!seen[code])
+            seen[code] = first[size_t(i)] = true;
+    }
+    return true;
+}
+
 RowStore::Prepared RowStore::prepare(int column, const QVariant &value)
 {
     Column &cells = m_columns[size_t(column)];

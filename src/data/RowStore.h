@@ -44,6 +44,16 @@ public:
     void setInt64(int row, int column, qint64 value);
     void setDouble(int row, int column, double value);
     void setText(int row, int column, const QString &text);
+    // Scans over many cells of a column, for `count` rows listed in `rows`. Each gives false,
+    // having done nothing, for a column not held in the form it reads.
+    // A column of whole numbers (integers, or doubles all whole): the smallest and largest
+    // of its non-NULL cells; `any` false when every cell is NULL.
+    bool wholeNumberRange(int column, const int *rows, qsizetype count, bool &any, qint64 &smallest,
+                          qint64 &largest) const;
+    // A column with a table of distinct values: for each place in `rows`, in order, whether
+    // its cell is the first among them to hold its value (NULL cells never are).
+    bool firstOfEachValue(int column, const int *rows, qsizetype count, std::vector<bool> &first) const;
+
     // A value worked out once for a column, to be set into many of its cells: a text or
     // date-time becomes its place in the column's table of distinct values.
     struct Prepared

@@ -131,10 +131,28 @@ QVector<int> ColumnFit::widestTexts(const GridModel &model, const QVector<int> &
     const QtPrivate::QMetaTypeInterface *const textType = QMetaType::fromType<QString>().iface();
     first = std::max(first, 0);
     last = std::min(last, set->rowCount() - 1);
+    std::vector<bool> firstOfValue;
     for (Scan &scan : scans) {
         if (scan.field < 0)
             continue;
+        // Whole numbers give their range at once; a value repeated in a column of distinct
+        // values needs measuring once.
+        if (scan.kind == Scan::Kind::Number) {
+            bool any = false;
+            qint64 smallest = 0;
+            qint64 largest = 0;
+            if (set->wholeNumberRange(scan.field, first, last, any, smallest, largest)) {
+                if (any) {
+                    scan.addNumber(double(smallest));
+                    scan.addNumber(double(largest));
+                }
+                continue;
+            }
+        }
+        const bool eachValueOnce = set->firstOfEachValue(scan.field, first, last, firstOfValue);
         for (int row = first; row <= last; ++row) {
+            if (eachValueOnce && !firstOfValue[size_t(row - first)])
+                continue;
             if (scan.kind == Scan::Kind::Number) {
                 double number = 0;
                 const Dataset::CellNumber cell = set->numberAt(row, scan.field, number);

@@ -19,6 +19,7 @@ private slots:
     void rowsGrowAndShrink();
     void preparedValuesStoreAsTheValuesThemselves();
     void versionsGrowWithEveryChangeOfTheirColumn();
+    void scansReadTheCellsOfTheRowsAsked();
 };
 
 namespace {
@@ -268,6 +269,43 @@ void RowStoreTest::versionsGrowWithEveryChangeOfTheirColumn()
     store.reset(2);
     QVERIFY(changedSinceSeen(0) && changedSinceSeen(1));
     QVERIFY(!wentBack);
+}
+
+void RowStoreTest::scansReadTheCellsOfTheRowsAsked()
+{
+    RowStore store;
+    store.reset(5);
+    const QString a = QStringLiteral("Ali"), b = QStringLiteral("Veli");
+    store.appendRow({2.0, 2.5, a, QVariant(), qlonglong(-7)});
+    store.appendRow({QVariant(), 1.0, b, QVariant(), qlonglong(300)});
+    store.appendRow({-40.0, 3.0, a, QVariant(), QVariant()});
+    store.appendRow({1000.0, 4.0, QVariant(), QVariant(), qlonglong(5)});
+    const std::vector<int> rows{3, 2, 1, 0};
+    const std::vector<int> firstTwo{0, 1};
+
+    bool any = false;
+    qint64 smallest = 0, largest = 0;
+    QVERIFY(store.wholeNumberRange(0, rows.data(), 4, any, smallest, largest));
+    QVERIFY(any);
+    QCOMPARE(smallest, -40);
+    QCOMPARE(largest, 1000);
+    QVERIFY(store.wholeNumberRange(0, firstTwo.data(), 2, any, smallest, largest));
+    QCOMPARE(smallest, 2);
+    QCOMPARE(largest, 2);
+    QVERIFY(store.wholeNumberRange(4, rows.data(), 4, any, smallest, largest));
+    QCOMPARE(smallest, -7);
+    QCOMPARE(largest, 300);
+    QVERIFY(!store.wholeNumberRange(1, rows.data(), 4, any, smallest, largest)); // fractions
+    QVERIFY(!store.wholeNumberRange(2, rows.data(), 4, any, smallest, largest)); // texts
+    QVERIFY(store.wholeNumberRange(3, rows.data(), 4, any, smallest, largest));
+    QVERIFY(!any);
+
+    std::vector<bool> first;
+    QVERIFY(store.firstOfEachValue(2, rows.data(), 4, first));
+    QCOMPARE(first, (std::vector<bool>{false, true, true, false})); // NULL, Ali, Veli, Ali again
+    QVERIFY(store.firstOfEachValue(3, rows.data(), 4, first));
+    QCOMPARE(first, (std::vector<bool>(4, false)));
+    QVERIFY(!store.firstOfEachValue(1, rows.data(), 4, first));
 }
 
 QTEST_GUILESS_MAIN(RowStoreTest)
