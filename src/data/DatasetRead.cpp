@@ -343,8 +343,6 @@ void Dataset::readWithSqlite(void *rawHandle)
     resolveFields(columns, types);
 
     const int fieldCount = int(m_fields.size());
-    const FieldDef *fields = m_fields.constData();
-    const int *resultColumns = m_resultColumn.constData();
     m_rows.reset(fieldCount);
     // Rows mostly repeat a column's text (a month's firm and project, its approval stamp
     // and date; routes, plates and owners): when the bytes equal those of the last row that
@@ -360,82 +358,133 @@ void Dataset::readWithSqlite(void *rawHandle)
         bool remembering = true;      // false once the texts hardly repeat
     };
     std::vector<Previous> previous(fieldCount);
+
+    // A text cell, of any field.
+    const auto takeText = [&](int rawRow, int f, sqlite3_value *cell) {
+        const FieldDef &field = m_fields[f];
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+        const int size = sqlite3_value_bytes(cell);
+        Previous &last = previous[f];
+        int earlier = -1;
+        if (last.row >= 0 && last.text.size() == size && std::memcmp(last.text.constData(), bytes, size) == 0) {
+            m_rows.copyCell(last.row, rawRow, f);
+        } else if (!last.rowOf.isEmpty() && (earlier = last.rowOf.value(QByteArray::fromRawData(bytes, size), -1)) >= 0) {
+            m_rows.copyCell(earlier, rawRow, f);
+            last.stored = QVariant();
+            last.hasStored = false;
+            last.text.resize(size);
+            std::memcpy(last.text.data(), bytes, size);
+        } else {
+            last.stored = QVariant();
+            if (field.type == FieldType::DateTime) {
+                m_rows.setValue(rawRow, f, StoredValues::dateTime(bytes, size));
+                if (StoredValues::dateTimeKey(bytes, size) < 0) // an older form, or no date at all
+                    last.stored = QString::fromUtf8(bytes, size);
+            } else {
+                const QString text = QString::fromUtf8(bytes, size);
+                if (field.type == FieldType::Float || field.type == FieldType::Integer) {
+                    m_rows.setValue(rawRow, f, StoredValues::normalise(field, text));
+                    last.stored = text;
+                } else {
+                    m_rows.setText(rawRow, f, field.fixedWidth ? StoredValues::trimRight(text) : text);
+                    if (field.fixedWidth && size > 0 && bytes[size - 1] == ' ')
+                        last.stored = text;
+                    else if (last.remembering)
+                        remember(last, bytes, size, rawRow);
+                }
+            }
+            last.text.resize(size);
+            std::memcpy(last.text.data(), bytes, size);
+            last.hasStored = !last.stored.isNull();
+        }
+        last.row = rawRow;
+        if (last.hasStored)
+            keepStoredForm(rawRow, f, last.stored);
+    };
+    // A cell of any stored type, of any field.
+    const auto takeCell = [&](int rawRow, int f, sqlite3_value *cell, int storedType) {
+        const FieldType type = m_fields[f].type;
+        switch (storedType) {
+        case SQLITE_NULL:
+            break; // an appended row's cells are NULL
+        case SQLITE_INTEGER:
+            if (type == FieldType::Float) {
+                m_rows.setDouble(rawRow, f, double(sqlite3_value_int64(cell)));
+            } else if (type == FieldType::Text) {
+                m_rows.setText(rawRow, f, QString::number(sqlite3_value_int64(cell)));
+                keepStoredForm(rawRow, f, qint64(sqlite3_value_int64(cell)));
+            } else {
+                m_rows.setInt64(rawRow, f, sqlite3_value_int64(cell));
+            }
+            break;
+        case SQLITE_FLOAT:
+            if (type == FieldType::Text) {
+                m_rows.setText(rawRow, f, TurkishFormat::general(sqlite3_value_double(cell)));
+                keepStoredForm(rawRow, f, sqlite3_value_double(cell));
+            } else {
+                m_rows.setDouble(rawRow, f, sqlite3_value_double(cell));
+            }
+            break;
+        default:
+            takeText(rawRow, f, cell);
+            break;
+        }
+    };
+
+    // The plan of the read, decided once for the statement: the columns of each field type,
+    // whose cells mostly come in that type's own stored type and go straight into the row
+    // store; any other cell takes the general way above.
+    struct Cells
+    {
+        int field;
+        int column;
+    };
+    std::vector<Cells> numbers, integers, texts, others;
+    for (int f = 0; f < fieldCount; ++f) {
+        const int c = m_resultColumn[f];
+        if (c < 0)
+            continue;
+        switch (m_fields[f].type) {
+        case FieldType::Float: numbers.push_back({f, c}); break;
+        case FieldType::Integer: integers.push_back({f, c}); break;
+        case FieldType::Text: texts.push_back({f, c}); break;
+        default: others.push_back({f, c}); break;
+        }
+    }
+
+    // One value handle per cell spares the statement lookup each column_* call makes;
+    // such an unprotected value only asks that no other thread uses the connection meanwhile,
+    // and a connection is only ever used by the thread that opened it.
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         const int rawRow = m_rows.appendRow();
-        for (int f = 0; f < fieldCount; ++f) {
-            const int c = resultColumns[f];
-            if (c < 0)
-                continue;
-            const FieldDef &field = fields[f];
-            // One value handle per cell spares the statement lookup each column_* call makes;
-            // such an unprotected value only asks that no other thread uses the connection meanwhile,
-            // and a connection is only ever used by the thread that opened it.
-            sqlite3_value *cell = sqlite3_column_value(statement, c);
-            switch (sqlite3_value_type(cell)) {
-            case SQLITE_NULL:
-                break; // an appended row's cells are NULL
-            case SQLITE_INTEGER:
-                if (field.type == FieldType::Float) {
-                    m_rows.setDouble(rawRow, f, double(sqlite3_value_int64(cell)));
-                } else if (field.type == FieldType::Text) {
-                    m_rows.setText(rawRow, f, QString::number(sqlite3_value_int64(cell)));
-                    keepStoredForm(rawRow, f, qint64(sqlite3_value_int64(cell)));
-                } else {
-                    m_rows.setInt64(rawRow, f, sqlite3_value_int64(cell));
-                }
-                break;
-            case SQLITE_FLOAT:
-                if (field.type == FieldType::Text) {
-                    m_rows.setText(rawRow, f, TurkishFormat::general(sqlite3_value_double(cell)));
-                    keepStoredForm(rawRow, f, sqlite3_value_double(cell));
-                } else {
-                    m_rows.setDouble(rawRow, f, sqlite3_value_double(cell));
-                }
-                break;
-            default: {
-                const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
-                const int size = sqlite3_value_bytes(cell);
-                Previous &last = previous[f];
-                int earlier = -1;
-                if (last.row >= 0 && last.text.size() == size && std::memcmp(last.text.constData(), bytes, size) == 0) {
-                    m_rows.copyCell(last.row, rawRow, f);
-                } else if (!last.rowOf.isEmpty()
-                           && (earlier = last.rowOf.value(QByteArray::fromRawData(bytes, size), -1)) >= 0) {
-                    m_rows.copyCell(earlier, rawRow, f);
-                    last.stored = QVariant();
-                    last.hasStored = false;
-                    last.text.resize(size);
-                    std::memcpy(last.text.data(), bytes, size);
-                } else {
-                    last.stored = QVariant();
-                    if (field.type == FieldType::DateTime) {
-                        m_rows.setValue(rawRow, f, StoredValues::dateTime(bytes, size));
-                        if (StoredValues::dateTimeKey(bytes, size) < 0) // an older form, or no date at all
-                            last.stored = QString::fromUtf8(bytes, size);
-                    } else {
-                        const QString text = QString::fromUtf8(bytes, size);
-                        if (field.type == FieldType::Float || field.type == FieldType::Integer) {
-                            m_rows.setValue(rawRow, f, StoredValues::normalise(field, text));
-                            last.stored = text;
-                        } else {
-                            m_rows.setText(rawRow, f, field.fixedWidth ? StoredValues::trimRight(text) : text);
-                            if (field.fixedWidth && size > 0 && bytes[size - 1] == ' ')
-                                last.stored = text;
-                            else if (last.remembering)
-                                remember(last, bytes, size, rawRow);
-                        }
-                    }
-                    last.text.resize(size);
-                    std::memcpy(last.text.data(), bytes, size);
-                    last.hasStored = !last.stored.isNull();
-                }
-                last.row = rawRow;
-                if (last.hasStored)
-                    keepStoredForm(rawRow, f, last.stored);
-                break;
-            }
-            }
+        for (const Cells &at : numbers) {
+            sqlite3_value *cell = sqlite3_column_value(statement, at.column);
+            const int type = sqlite3_value_type(cell);
+            if (type == SQLITE_FLOAT)
+                m_rows.setDouble(rawRow, at.field, sqlite3_value_double(cell));
+            else if (type != SQLITE_NULL)
+                takeCell(rawRow, at.field, cell, type);
+        }
+        for (const Cells &at : texts) {
+            sqlite3_value *cell = sqlite3_column_value(statement, at.column);
+            const int type = sqlite3_value_type(cell);
+            if (type == SQLITE_TEXT)
+                takeText(rawRow, at.field, cell);
+            else if (type != SQLITE_NULL)
+                takeCell(rawRow, at.field, cell, type);
+        }
+        for (const Cells &at : integers) {
+            sqlite3_value *cell = sqlite3_column_value(statement, at.column);
+            const int type = sqlite3_value_type(cell);
+            if (type == SQLITE_INTEGER)
+                m_rows.setInt64(rawRow, at.field, sqlite3_value_int64(cell));
+            else if (type != SQLITE_NULL)
+                takeCell(rawRow, at.field, cell, type);
+        }
+        for (const Cells &at : others) {
+            sqlite3_value *cell = sqlite3_column_value(statement, at.column);
+            takeCell(rawRow, at.field, cell, sqlite3_value_type(cell));
         }
         calculateStored(rawRow);
     }
