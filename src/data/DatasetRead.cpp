@@ -292,14 +292,106 @@ void Dataset::resolveFields(const QStringList &columns, const QVector<FieldType>
 
 namespace {
 
+// The rows holding the texts a column has met, by the texts' bytes as read. The texts lie
+// in one buffer beside an open-addressed table of their hashes and rows: remembering a
+// text costs no allocation of its own, and finding one reads a slot and the bytes.
+class TextRows
+{
+public:
+    int count() const { return m_count; }
+
+    // A row holding the text; -1 for a text not met.
+    int rowOf(const char *bytes, int size) const
+    {
+        if (m_count == 0)
+            return -1;
+        const quint64 hash = hashOf(bytes, size);
+        for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+            const Slot &slot = m_slots[i];
+            if (slot.row < 0)
+                return -1;
+            if (slot.hash == hash && slot.size == quint32(size)
+                && (size == 0 || std::memcmp(m_bytes.data() + slot.offset, bytes, size_t(size)) == 0))
+                return slot.row;
+        }
+    }
+
+    // Remembers a text not met yet.
+    void insert(const char *bytes, int size, int row)
+    {
+        if ((m_count + 1) * 4 > int(m_slots.size()) * 3)
+            grow();
+        const quint64 hash = hashOf(bytes, size);
+        size_t i = hash & mask();
+        while (m_slots[i].row >= 0)
+            i = (i + 1) & mask();
+        m_slots[i] = {hash, quint32(m_bytes.size()), quint32(size), row};
+        m_bytes.insert(m_bytes.end(), bytes, bytes + size);
+        ++m_count;
+    }
+
+    void clear()
+    {
+        m_slots = {};
+        m_bytes = {};
+        m_count = 0;
+    }
+
+private:
+    struct Slot
+    {
+        quint64 hash = 0;
+        quint32 offset = 0; // of the text in m_bytes
+        quint32 size = 0;
+        int row = -1;       // -1: an empty slot
+    };
+
+    size_t mask() const { return m_slots.size() - 1; }
+
+    static quint64 hashOf(const char *bytes, int size)
+    {
+        constexpr quint64 Multiplier = 0x9E3779B97F4A7C15ULL;
+        quint64 hash = quint64(size) * Multiplier;
+        int i = 0;
+        for (; i + 8 <= size; i += 8) {
+            quint64 word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            hash = (hash ^ word) * Multiplier;
+            hash ^= hash >> 29;
+        }
+        quint64 tail = 0;
+        std::memcpy(&tail, bytes + i, size_t(size - i));
+        hash = (hash ^ tail) * Multiplier;
+        return hash ^ (hash >> 32);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot());
+        for (const Slot &slot : old) {
+            if (slot.row < 0)
+                continue;
+            size_t i = slot.hash & mask();
+            while (m_slots[i].row >= 0)
+                i = (i + 1) & mask();
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots; // a power of two of them, at most three quarters used
+    std::vector<char> m_bytes;
+    int m_count = 0;
+};
+
 // Remembers which row holds a text, until the texts of the column prove not to repeat.
 template<typename Previous>
 void remember(Previous &last, const char *bytes, int size, int row)
 {
-    last.rowOf.insert(QByteArray(bytes, size), row);
-    if (row >= 512 && last.rowOf.size() * 16 >= qsizetype(row) * 15) {
+    last.met.insert(bytes, size, row);
+    if (row >= 512 && qint64(last.met.count()) * 16 >= qint64(row) * 15) {
         last.remembering = false;
-        last.rowOf.clear();
+        last.met.clear();
     }
 }
 
@@ -354,7 +446,7 @@ void Dataset::readWithSqlite(void *rawHandle)
         int row = -1;      // the last row with a text in this column
         QVariant stored;   // the text as stored, where the value differs from it
         bool hasStored = false;
-        QHash<QByteArray, int> rowOf; // texts met (kept as read) -> a row holding it
+        TextRows met;                 // texts met (kept as read) -> a row holding it
         bool remembering = true;      // false once the texts hardly repeat
     };
     std::vector<Previous> previous(fieldCount);
@@ -368,7 +460,7 @@ void Dataset::readWithSqlite(void *rawHandle)
         int earlier = -1;
         if (last.row >= 0 && last.text.size() == size && std::memcmp(last.text.constData(), bytes, size) == 0) {
             m_rows.copyCell(last.row, rawRow, f);
-        } else if (!last.rowOf.isEmpty() && (earlier = last.rowOf.value(QByteArray::fromRawData(bytes, size), -1)) >= 0) {
+        } else if ((earlier = last.met.rowOf(bytes, size)) >= 0) {
             m_rows.copyCell(earlier, rawRow, f);
             last.stored = QVariant();
             last.hasStored = false;
