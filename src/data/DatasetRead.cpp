@@ -452,10 +452,8 @@ void Dataset::readWithSqlite(void *rawHandle)
     std::vector<Previous> previous(fieldCount);
 
     // A text cell, of any field.
-    const auto takeText = [&](int rawRow, int f, sqlite3_value *cell) {
+    const auto takeText = [&](int rawRow, int f, const char *bytes, int size) {
         const FieldDef &field = m_fields[f];
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
-        const int size = sqlite3_value_bytes(cell);
         Previous &last = previous[f];
         int earlier = -1;
         if (last.row >= 0 && last.text.size() == size && std::memcmp(last.text.constData(), bytes, size) == 0) {
@@ -493,92 +491,113 @@ void Dataset::readWithSqlite(void *rawHandle)
         if (last.hasStored)
             keepStoredForm(rawRow, f, last.stored);
     };
-    // A cell of any stored type, of any field.
-    const auto takeCell = [&](int rawRow, int f, sqlite3_value *cell, int storedType) {
-        const FieldType type = m_fields[f].type;
-        switch (storedType) {
-        case SQLITE_NULL:
-            break; // an appended row's cells are NULL
-        case SQLITE_INTEGER:
-            if (type == FieldType::Float) {
-                m_rows.setDouble(rawRow, f, double(sqlite3_value_int64(cell)));
-            } else if (type == FieldType::Text) {
-                m_rows.setText(rawRow, f, QString::number(sqlite3_value_int64(cell)));
-                keepStoredForm(rawRow, f, qint64(sqlite3_value_int64(cell)));
-            } else {
-                m_rows.setInt64(rawRow, f, sqlite3_value_int64(cell));
-            }
-            break;
-        case SQLITE_FLOAT:
-            if (type == FieldType::Text) {
-                m_rows.setText(rawRow, f, TurkishFormat::general(sqlite3_value_double(cell)));
-                keepStoredForm(rawRow, f, sqlite3_value_double(cell));
-            } else {
-                m_rows.setDouble(rawRow, f, sqlite3_value_double(cell));
-            }
-            break;
-        default:
-            takeText(rawRow, f, cell);
-            break;
-        }
-    };
 
-    // The plan of the read, decided once for the statement: the columns of each field type,
-    // whose cells mostly come in that type's own stored type and go straight into the row
-    // store; any other cell takes the general way above.
-    struct Cells
+    // Rows are read in batches: their cells are first taken from the statement row by row,
+    // then put into the row store column by column, and then calculated row by row. Through
+    // a batch a column's place in the store and its last text stay in the processor's cache,
+    // where walking every column for every row would push them out again and again.
+    struct Cell
+    {
+        int type; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_NULL, or text (SQLITE_TEXT, SQLITE_BLOB)
+        union {
+            qint64 integer;
+            double real;
+            struct
+            {
+                quint32 offset; // in the batch's text bytes
+                quint32 size;
+            } text;
+        };
+    };
+    struct Column
     {
         int field;
         int column;
     };
-    std::vector<Cells> numbers, integers, texts, others;
-    for (int f = 0; f < fieldCount; ++f) {
-        const int c = m_resultColumn[f];
-        if (c < 0)
-            continue;
-        switch (m_fields[f].type) {
-        case FieldType::Float: numbers.push_back({f, c}); break;
-        case FieldType::Integer: integers.push_back({f, c}); break;
-        case FieldType::Text: texts.push_back({f, c}); break;
-        default: others.push_back({f, c}); break;
+    std::vector<Column> readColumns;
+    for (int f = 0; f < fieldCount; ++f)
+        if (m_resultColumn[f] >= 0)
+            readColumns.push_back({f, m_resultColumn[f]});
+    const int readCount = int(readColumns.size());
+    constexpr int BatchRows = 16;
+    std::vector<Cell> batch(size_t(BatchRows) * size_t(qMax(readCount, 1)));
+    std::vector<char> textBytes;
+
+    // A batch's cells of one column into the row store.
+    const auto storeColumn = [&](int k, int firstRow, int rows) {
+        const int f = readColumns[size_t(k)].field;
+        const FieldType type = m_fields[f].type;
+        for (int i = 0; i < rows; ++i) {
+            const Cell &cell = batch[size_t(i) * size_t(readCount) + size_t(k)];
+            const int rawRow = firstRow + i;
+            switch (cell.type) {
+            case SQLITE_NULL:
+                break; // an appended row's cells are NULL
+            case SQLITE_FLOAT:
+                if (type == FieldType::Text) {
+                    m_rows.setText(rawRow, f, TurkishFormat::general(cell.real));
+                    keepStoredForm(rawRow, f, cell.real);
+                } else {
+                    m_rows.setDouble(rawRow, f, cell.real);
+                }
+                break;
+            case SQLITE_INTEGER:
+                if (type == FieldType::Float) {
+                    m_rows.setDouble(rawRow, f, double(cell.integer));
+                } else if (type == FieldType::Text) {
+                    m_rows.setText(rawRow, f, QString::number(cell.integer));
+                    keepStoredForm(rawRow, f, cell.integer);
+                } else {
+                    m_rows.setInt64(rawRow, f, cell.integer);
+                }
+                break;
+            default:
+                takeText(rawRow, f, textBytes.data() + cell.text.offset, int(cell.text.size));
+                break;
+            }
         }
-    }
+    };
 
     // One value handle per cell spares the statement lookup each column_* call makes;
     // such an unprotected value only asks that no other thread uses the connection meanwhile,
     // and a connection is only ever used by the thread that opened it.
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        const int rawRow = m_rows.appendRow();
-        for (const Cells &at : numbers) {
-            sqlite3_value *cell = sqlite3_column_value(statement, at.column);
-            const int type = sqlite3_value_type(cell);
-            if (type == SQLITE_FLOAT)
-                m_rows.setDouble(rawRow, at.field, sqlite3_value_double(cell));
-            else if (type != SQLITE_NULL)
-                takeCell(rawRow, at.field, cell, type);
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) {
+        const int firstRow = m_rows.rowCount();
+        int rows = 0;
+        textBytes.clear();
+        while (rows < BatchRows && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            Cell *cells = batch.data() + size_t(rows) * size_t(readCount);
+            for (int k = 0; k < readCount; ++k) {
+                sqlite3_value *value = sqlite3_column_value(statement, readColumns[size_t(k)].column);
+                Cell &cell = cells[k];
+                cell.type = sqlite3_value_type(value);
+                switch (cell.type) {
+                case SQLITE_NULL:
+                    break;
+                case SQLITE_INTEGER:
+                    cell.integer = sqlite3_value_int64(value);
+                    break;
+                case SQLITE_FLOAT:
+                    cell.real = sqlite3_value_double(value);
+                    break;
+                default: {
+                    const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
+                    const int size = sqlite3_value_bytes(value);
+                    cell.text.offset = quint32(textBytes.size());
+                    cell.text.size = quint32(size);
+                    textBytes.insert(textBytes.end(), bytes, bytes + size);
+                    break;
+                }
+                }
+            }
+            m_rows.appendRow();
+            ++rows;
         }
-        for (const Cells &at : texts) {
-            sqlite3_value *cell = sqlite3_column_value(statement, at.column);
-            const int type = sqlite3_value_type(cell);
-            if (type == SQLITE_TEXT)
-                takeText(rawRow, at.field, cell);
-            else if (type != SQLITE_NULL)
-                takeCell(rawRow, at.field, cell, type);
-        }
-        for (const Cells &at : integers) {
-            sqlite3_value *cell = sqlite3_column_value(statement, at.column);
-            const int type = sqlite3_value_type(cell);
-            if (type == SQLITE_INTEGER)
-                m_rows.setInt64(rawRow, at.field, sqlite3_value_int64(cell));
-            else if (type != SQLITE_NULL)
-                takeCell(rawRow, at.field, cell, type);
-        }
-        for (const Cells &at : others) {
-            sqlite3_value *cell = sqlite3_column_value(statement, at.column);
-            takeCell(rawRow, at.field, cell, sqlite3_value_type(cell));
-        }
-        calculateStored(rawRow);
+        for (int k = 0; k < readCount; ++k)
+            storeColumn(k, firstRow, rows);
+        for (int i = 0; i < rows; ++i)
+            calculateStored(firstRow + i);
     }
     m_rows.squeeze();
     if (rc != SQLITE_DONE)
