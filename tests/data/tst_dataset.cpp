@@ -2,6 +2,7 @@
 #include "PgResult.h"
 #include "RowWrite.h"
 #include "SqliteLibrary.h"
+#include "StoredValues.h"
 #include "TDM.h"
 #include "TestDatabase.h"
 
@@ -24,6 +25,7 @@ private slots:
     void emptyTextInNumberColumnStoresNull();
     void fixedWidthTextIsReadWithoutPadding();
     void storedDateFormsAreReadAlike();
+    void manyRowsReadAsTheDriverGivesThem();
     void missingDefinedColumnRefusesToOpen();
     void failedPostKeepsTheRowInEditState();
     void removeDeletesOnlyTheCurrentRow();
@@ -168,6 +170,64 @@ void DatasetTest::fixedWidthTextIsReadWithoutPadding()
     Dataset &firmalar = *db.dm().FirmalarDB;
     firmalar.open();
     QCOMPARE(puantaj.asString(QStringLiteral("FIRMA_ADI")), firmalar.asString(QStringLiteral("FIRMA_ADI")));
+}
+
+// A month's worth of rows, read the fast way, holds cell by cell what the driver gives, as
+// the field takes it: texts repeated from the row before or from far earlier rows, texts met
+// once, NULLs, whole and fractional numbers, padded fixed-width texts, and the row totals.
+void DatasetTest::manyRowsReadAsTheDriverGivesThem()
+{
+    TestDatabase db;
+    QSqlDatabase check = db.checkConnection();
+    QVERIFY(check.transaction());
+    QSqlQuery insert(check);
+    QVERIFY(insert.prepare(QStringLiteral(
+        "INSERT INTO tPuantaj (GUZERGAH, GUZERGAH_KIMLIK, ARAC_PLAKA, FIRMA_ADI, DONEM_AY, G1, G2, G3, FIRMA_TUTAR,"
+        " ONAY_TARIHI) VALUES (?, ?, ?, ?, 'Nisan', ?, ?, ?, ?, ?)")));
+    const QVariant nullText(QMetaType::fromType<QString>());
+    const QVariant nullNumber(QMetaType::fromType<double>());
+    constexpr int Rows = 1100;
+    for (int i = 0; i < Rows; ++i) {
+        insert.addBindValue(QStringLiteral("Güzergah '%1'").arg(i % 300));
+        insert.addBindValue(QString::number(i));
+        insert.addBindValue(i % 7 == 0 ? nullText : QVariant(QStringLiteral("34 AB %1").arg(i % 40)));
+        insert.addBindValue(i % 2 ? QStringLiteral("Atlas") : QStringLiteral("Atlas  "));
+        insert.addBindValue(i % 3 == 0 ? nullNumber : QVariant(double(i % 5)));
+        insert.addBindValue(i % 4 == 0 ? nullNumber : QVariant(1.5 + i % 2));
+        // SQLite keeps a text that is no number as text in a number column.
+        insert.addBindValue(TestDatabase::isPostgres() || i % 2 ? nullNumber : QVariant(QString()));
+        insert.addBindValue(i * 0.25);
+        insert.addBindValue(i % 3 == 1 ? QVariant(QMetaType::fromType<QDateTime>())
+                                       : QVariant(QDateTime(QDate(2026, 5, 3), QTime(i % 24, 0))));
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+    }
+    QVERIFY(check.commit());
+
+    Dataset &puantaj = *db.dm().PuantajDB;
+    const QStringList sql{QStringLiteral("SELECT * FROM tPuantaj ORDER BY PUANTAJ_KIMLIK")};
+    puantaj.setSql(sql);
+    puantaj.open();
+    QCOMPARE(puantaj.rowCount(), Rows);
+    QSqlQuery driver(check);
+    driver.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    QVERIFY(driver.exec(sql.first()));
+    const int trips = puantaj.fieldIndex(QStringLiteral("TOPLAM_TUR"));
+    for (int row = 0; driver.next(); ++row) {
+        double dayTotal = 0;
+        for (int f = 0; f < puantaj.fieldCount(); ++f) {
+            const FieldDef &def = puantaj.fieldDef(f);
+            if (def.calculated)
+                continue;
+            const QVariant expected = StoredValues::normalise(def, driver.value(def.name));
+            const QVariant actual = puantaj.valueAt(row, f);
+            const QByteArray where = QStringLiteral("row %1, %2").arg(row).arg(def.name).toUtf8();
+            QVERIFY2(actual.typeId() == expected.typeId() && actual.isNull() == expected.isNull() && actual == expected,
+                     where.constData());
+            if (def.name.startsWith(QLatin1Char('G')) && def.name.size() <= 3)
+                dayTotal += expected.toDouble();
+        }
+        QCOMPARE(puantaj.valueAt(row, trips).toDouble(), dayTotal);
+    }
 }
 
 // SQLite holds dates as text: every form read the same, the program's own form (read
