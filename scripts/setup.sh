@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build lld pkg-config git
   qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
   tdsodbc unixodbc-dev postgresql libpq-dev
   libsodium-dev libsqlite3-dev libmuparser-dev libxlsxwriter-dev qt6-charts-dev libqt6opengl6-dev

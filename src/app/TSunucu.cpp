@@ -15,7 +15,7 @@
 
 namespace {
 
-QLineEdit *textBox(const QString &name, QWidget *parent)
+QLineEdit *settingBox(const QString &name, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -45,17 +45,17 @@ TSunucu::TSunucu(QWidget *parent) : QDialog(parent)
     ComSURUCU->addItem(QStringLiteral("Gömülü veritabanı (SQLite)"), int(DatabaseKind::Embedded));
     ComSURUCU->addItem(QStringLiteral("PostgreSQL"), int(DatabaseKind::PostgreSql));
     ComSURUCU->addItem(QStringLiteral("SQL Server"), int(DatabaseKind::SqlServer));
-    edtSUNUCU = textBox(QStringLiteral("edtSUNUCU"), this);
-    edtKULLANICI = textBox(QStringLiteral("edtKULLANICI"), this);
-    edtSIFRE1 = textBox(QStringLiteral("edtSIFRE1"), this);
+    edtSUNUCU = settingBox(QStringLiteral("edtSUNUCU"), this);
+    edtKULLANICI = settingBox(QStringLiteral("edtKULLANICI"), this);
+    edtSIFRE1 = settingBox(QStringLiteral("edtSIFRE1"), this);
     edtSIFRE1->setEchoMode(QLineEdit::Password);
-    edtDATA = textBox(QStringLiteral("edtDATA"), this);
+    edtDATA = settingBox(QStringLiteral("edtDATA"), this);
     ComSSL = new QComboBox(this);
     ComSSL->setObjectName(QStringLiteral("ComSSL"));
     ComSSL->addItem(QStringLiteral("Sürücünün varsayılanı"), int(SslMode::Default));
     ComSSL->addItem(QStringLiteral("Şifreli bağlantı (require)"), int(SslMode::Require));
     ComSSL->addItem(QStringLiteral("Şifreli, sunucu sertifikası doğrulanır (verify-full)"), int(SslMode::VerifyFull));
-    edtSERTIFIKA = textBox(QStringLiteral("edtSERTIFIKA"), this);
+    edtSERTIFIKA = settingBox(QStringLiteral("edtSERTIFIKA"), this);
     edtSERTIFIKA->setToolTip(QStringLiteral("PostgreSQL sunucusunun sertifikasını doğrulayan kök sertifika (CA) "
                                             "dosyası. Boşsa ~/.postgresql/root.crt kullanılır. SQL Server için "
                                             "FreeTDS ayar dosyasındaki \"ca file\" kullanılır."));

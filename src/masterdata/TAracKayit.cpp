@@ -57,7 +57,7 @@ QVector<GridColumn> vehicleColumns()
             column("Ödeme Şekli", "ODEME_SEKLI", 110)};
 }
 
-QString flag(const char *name)
+QString permissionFlag(const char *name)
 {
     return DM->flag(QString::fromLatin1(name));
 }
@@ -205,13 +205,13 @@ void TAracKayit::openEditor(const QString &mode, const QString &plate)
 
 void TAracKayit::SpeedButton2Click()
 {
-    requirePermission(flag("KAracKayitEkle"));
+    requirePermission(permissionFlag("KAracKayitEkle"));
     openEditor(TAracKayitEkle::Yeni, QString());
 }
 
 void TAracKayit::SpeedButton1Click()
 {
-    requirePermission(flag("KAracKayitDuzenle"));
+    requirePermission(permissionFlag("KAracKayitDuzenle"));
     const Dataset &araclar = *DM->AraclarDB;
     openEditor(TAracKayitEkle::Duzenle, araclar.isOpen() && !araclar.isEmpty() ? araclar.asString(QStringLiteral("PLAKA"))
                                                                                : QString());
@@ -219,7 +219,7 @@ void TAracKayit::SpeedButton1Click()
 
 void TAracKayit::spd_HakkindaClick()
 {
-    requirePermission(flag("KAracKayitSil"));
+    requirePermission(permissionFlag("KAracKayitSil"));
     if (!Dialogs::instance().question(QStringLiteral("UYARI!"),
                                       QStringLiteral("Seçili Kaydı Silmek İstediğinizden Eminmisiniz !\nOnaylıyormusunuz?"),
                                       Dialogs::Icon::Information))

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int ColumnLength = 255; // every text column of PROJELER and GUZERGAHLAR
+constexpr int ProjectColumnLength = 255; // every text column of PROJELER and GUZERGAHLAR
 
 // A price box's or cell's text as the value to store: no price is NULL. A text that
 // is no price is refused with a message naming the box.
@@ -112,7 +112,7 @@ QWidget *TFirmaProjeleri::buildProjects()
     EditProjeAdresi = new QLineEdit(group);
     EditProjeAdresi->setObjectName(QStringLiteral("EditProjeAdresi"));
     for (QLineEdit *edit : {EditProjeAdi, EditProjeAdresi})
-        edit->setMaxLength(ColumnLength);
+        edit->setMaxLength(ProjectColumnLength);
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("Proje Adı"), EditProjeAdi);
     fields->addRow(QStringLiteral("Proje Adres"), EditProjeAdresi);

@@ -62,7 +62,7 @@ QString choicesKey(const QString &choice)
 const QString VatChoice = QStringLiteral("KDV");
 const QString WithholdingChoice = QStringLiteral("Tevkifat");
 
-QString flag(const char *name)
+QString permissionFlag(const char *name)
 {
     return DM->flag(QString::fromLatin1(name));
 }
@@ -173,8 +173,8 @@ void TPPuantajYazdir::FormShow()
     ComKDV->setCurrentIndex(ComKDV->findText(QStringLiteral("9")));
     ComboTevkifat->setCurrentIndex(ComboTevkifat->findText(QStringLiteral("1/1")));
     restoreChoices();
-    PanelFIRMA->setVisible(Permissions::allows(flag("KPuantajFirmaYazdir")));
-    PanelARABACI->setVisible(Permissions::allows(flag("KPuantajArabaciYazdir")));
+    PanelFIRMA->setVisible(Permissions::allows(permissionFlag("KPuantajFirmaYazdir")));
+    PanelARABACI->setVisible(Permissions::allows(permissionFlag("KPuantajArabaciYazdir")));
     ChkPLAKAYA_BAGLI_TUM_ARACLAR->setChecked(false);
     ComPlaka->clear();
     ComPlaka->addItems(listedPlates());
@@ -262,7 +262,7 @@ void TPPuantajYazdir::SpeedFirmaClick()
         Dialogs::instance().message(QStringLiteral("Yazdırmadan önce en az firma seçimi yapılmalıdır."));
         return;
     }
-    requirePermission(flag("KPuantajFirmaYazdir"));
+    requirePermission(permissionFlag("KPuantajFirmaYazdir"));
     // The rows the timesheet screen lists, read again into the printout's own dataset.
     requery(*m_rows, m_timesheetSql, m_timesheetParams);
     if (!confirmDaysOutsidePeriod(*m_rows))
@@ -295,7 +295,7 @@ void TPPuantajYazdir::SpeedEFaturaClick()
         Dialogs::instance().message(QStringLiteral("e-Fatura oluşturmadan önce firma seçimi yapılmalıdır."));
         return;
     }
-    requirePermission(flag("KPuantajFirmaYazdir"));
+    requirePermission(permissionFlag("KPuantajFirmaYazdir"));
     if (FAy.isEmpty() || FYil.isEmpty()) {
         Dialogs::instance().message(QStringLiteral("e-Fatura oluşturmadan önce dönem (ay ve yıl) seçilmelidir."));
         return;
@@ -319,7 +319,7 @@ void TPPuantajYazdir::SpeedEFaturaListesiClick()
         Dialogs::instance().message(QStringLiteral("e-Fatura listesi için önce firma seçimi yapılmalıdır."));
         return;
     }
-    requirePermission(flag("KPuantajFirmaYazdir"));
+    requirePermission(permissionFlag("KPuantajFirmaYazdir"));
     TEFaturaListesi list(this);
     list.FFirmaKimlik = chosenFirmKey();
     list.FFirma = FFirma;
@@ -333,7 +333,7 @@ void TPPuantajYazdir::SpeedArabaciClick()
         Dialogs::instance().message(QStringLiteral("Yazdırmadan önce plaka seçimi yapılmalıdır."));
         return;
     }
-    requirePermission(flag("KPuantajArabaciYazdir"));
+    requirePermission(permissionFlag("KPuantajArabaciYazdir"));
     const bool everyVehicleOfTheOwner = ChkPLAKAYA_BAGLI_TUM_ARACLAR->isChecked();
 
     const QString owner = lookUp({QStringLiteral(" SELECT * FROM ARACLAR WHERE "), QStringLiteral(" PLAKA=:PLAKA")},
