@@ -309,18 +309,23 @@ QVariant Dataset::valueAt(int row, int field) const
     return m_rows.value(m_view[row], field);
 }
 
-bool Dataset::wholeNumberRange(int field, int first, int last, bool &any, qint64 &smallest, qint64 &largest) const
+const int *Dataset::storedRowsOf(int first, int last) const
 {
     if (first < 0 || last >= m_view.size() || (isEditing() && m_current >= first && m_current <= last))
-        return false;
-    return m_rows.wholeNumberRange(field, m_view.constData() + first, last - first + 1, any, smallest, largest);
+        return nullptr;
+    return m_view.constData() + first;
+}
+
+bool Dataset::wholeNumberRange(int field, int first, int last, bool &any, qint64 &smallest, qint64 &largest) const
+{
+    const int *rows = storedRowsOf(first, last);
+    return rows && m_rows.wholeNumberRange(field, rows, last - first + 1, any, smallest, largest);
 }
 
 bool Dataset::firstOfEachValue(int field, int first, int last, std::vector<bool> &firstOfValue) const
 {
-    if (first < 0 || last >= m_view.size() || (isEditing() && m_current >= first && m_current <= last))
-        return false;
-    return m_rows.firstOfEachValue(field, m_view.constData() + first, last - first + 1, firstOfValue);
+    const int *rows = storedRowsOf(first, last);
+    return rows && m_rows.firstOfEachValue(field, rows, last - first + 1, firstOfValue);
 }
 
 QString Dataset::displayTextAt(int row, int field) const

@@ -259,6 +259,9 @@ private:
     // Whether the calculation handler has read the field since the fields were resolved. The
     // handler reads only its row, so a field it never read cannot change what it calculates.
     bool calculationReads(int field) const { return m_calcReads[field]; }
+    // The stored rows behind visible rows first..last, for the scans; null while one of
+    // them is being edited (its values are in the edit buffer).
+    const int *storedRowsOf(int first, int last) const;
     [[noreturn]] void staleRow();
     // Runs the text and reads its rows, through SQLite's own API where the driver allows.
     void readRows();
